@@ -1,0 +1,2 @@
+| A first example for the assembler.
+	.text
