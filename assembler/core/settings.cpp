@@ -1,0 +1,3 @@
+#include "assembler/core/settings.h"
+
+run_settings settings;
