@@ -1,8 +1,226 @@
 #include "assembler/core/ozm.h"
 
+#include <malloc.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "assembler/core/messages.h"
+#include "assembler/core/option_parser.h"
+#include "assembler/core/settings.h"
+#include "assembler/target/m68k_options.h"
+
+#ifndef OZM_VERSION
+#define OZM_VERSION "1.0"
+#endif
+
+namespace {
+
+constexpr const char* target_alias = "m68k-coff";
+
+// Codes of the long options the assembler handles itself (above any letter).
+enum : int {
+  option_help = 256,
+  option_nocpp,
+  option_statistics,
+  option_version,
+  option_dump_config,
+  option_verbose,
+  option_emulation,
+  option_defsym,
+};
+
+constexpr const char* own_short_options = "JLMRWZfa::DI:o:vwX";
+
+bool version_printed = false;
+
+void print_version() {
+  if (version_printed) return;
+  version_printed = true;
+  std::fprintf(stderr, "ZEB assembler version %s (%s)\n", OZM_VERSION, target_alias);
+}
+
+void show_usage(std::FILE* stream, const char* name) {
+  std::fprintf(stream, "Usage: %s [option...] [asmfile...]\n", name);
+  std::fputs(
+      "Options:\n"
+      "-a[sub-option...]\tturn on listings\n"
+      "  Sub-options [default hls]:\n"
+      "  d\tomit debugging directives\n"
+      "  h\tinclude high-level source\n"
+      "  l\tinclude assembly\n"
+      "  n\tomit forms processing\n"
+      "  s\tinclude symbols\n"
+      "  =file set listing file name (must be last sub-option)\n",
+      stream);
+  std::fputs(
+      "-D\t\t\tproduce assembler debugging messages\n"
+      "--defsym SYM=VAL\tdefine symbol SYM to given value\n"
+      "-f\t\t\tskip whitespace and comment preprocessing\n"
+      "--help\t\t\tshow this message and exit\n"
+      "-I DIR\t\t\tadd DIR to search list for .include directives\n"
+      "-J\t\t\tdon't warn about signed overflow\n"
+      "-K\t\t\twarn when differences altered for long displacements\n"
+      "-L\t\t\tkeep local symbols (starting with `L')\n",
+      stream);
+  std::fputs(
+      "-M,--mri\t\tassemble in MRI compatibility mode\n"
+      "-nocpp\t\t\tignored\n"
+      "-o OBJFILE\t\tname the object-file output OBJFILE (default a.out)\n"
+      "-R\t\t\tfold data section into text section\n"
+      "--statistics\t\tprint maximum bytes and total seconds used\n"
+      "--version\t\tprint assembler version number and exit\n"
+      "-W\t\t\tsuppress warnings\n"
+      "-w\t\t\tignored\n"
+      "-X\t\t\tignored\n",
+      stream);
+  std::fputs("-Z\t\t\tgenerate object file even after errors\n", stream);
+  md_show_usage(stream);
+}
+
+void parse_listing_options(const char* argument) {
+  for (const char* p = argument ? argument : ""; *p; ++p) {
+    switch (*p) {
+      case 'd': settings.listing_flags |= listing_omit_debug; break;
+      case 'h': settings.listing_flags |= listing_include_source; break;
+      case 'l': settings.listing_flags |= listing_include_assembly; break;
+      case 'n': settings.listing_flags |= listing_omit_forms; break;
+      case 's': settings.listing_flags |= listing_include_symbols; break;
+      case '=':
+        settings.listing_file_name = p + 1;
+        p += std::strlen(p) - 1;
+        break;
+      default: report_fatal("invalid listing option `%c'", *p);
+    }
+  }
+  if (settings.listing_flags == 0) settings.listing_flags = listing_default;
+}
+
+// strtol with automatic base, limited to the 32-bit range; trailing text is
+// ignored.
+std::int32_t defsym_value(const char* text) {
+  errno = 0;
+  long long value = std::strtoll(text, nullptr, 0);
+  errno = 0;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+std::vector<defsym_request> parse_defsym(const char* argument,
+                                         std::vector<defsym_request> requests) {
+  const char* equals = std::strchr(argument, '=');
+  if (!equals) report_fatal("bad defsym; format is --defsym name=value");
+  requests.push_back({std::string(argument, equals), defsym_value(equals + 1)});
+  return requests;
+}
+
+}  // namespace
+
+std::vector<defsym_request> defsym_requests;
+
+std::vector<std::string> parse_args(int argc, char** argv) {
+  std::string short_options = std::string(own_short_options) + md_shortopts;
+  std::vector<long_option_row> long_options{
+      {"help", long_option_row::none, option_help},
+      {"mri", long_option_row::none, 'M'},
+      {"nocpp", long_option_row::none, option_nocpp},
+      {"statistics", long_option_row::none, option_statistics},
+      {"version", long_option_row::none, option_version},
+      {"dump-config", long_option_row::none, option_dump_config},
+      {"verbose", long_option_row::none, option_verbose},
+      {"emulation", long_option_row::required, option_emulation},
+      {"defsym", long_option_row::required, option_defsym},
+  };
+  for (const md_long_option& row : md_long_options())
+    long_options.push_back(
+        {row.name, row.has_argument ? long_option_row::required : long_option_row::none, row.code});
+
+  std::vector<std::string> files{argv[0]};
+  option_parser parser(argc, argv, short_options, long_options);
+  for (int code; (code = parser.next()) != option_parser::end;) {
+    const char* argument = parser.argument();
+    switch (code) {
+      case option_parser::operand:
+        files.emplace_back(std::strcmp(argument, "-") == 0 ? "" : argument);
+        break;
+      case 'J': settings.no_signed_overflow_warnings = true; break;
+      case 'L': settings.keep_locals = true; break;
+      case 'M': settings.mri_mode = true; break;
+      case 'R': settings.data_in_text = true; break;
+      case 'W': no_warnings = true; break;
+      case 'Z': settings.warnings_block_output = true; break;
+      case 'f': settings.no_scrub = true; break;
+      case 'a': parse_listing_options(argument); break;
+      case 'D': settings.debug_messages = true; break;
+      case 'I': settings.include_dirs.emplace_back(argument); break;
+      case 'o': settings.output_file_name = argument; break;
+      case 'v':
+      case option_verbose: print_version(); break;
+      case 'w':
+      case 'X':
+      case option_nocpp: break;
+      case option_statistics: settings.show_statistics = true; break;
+      case option_help:
+        show_usage(stdout, argv[0]);
+        std::exit(0);
+      case option_version:
+        print_version();
+        std::exit(0);
+      case option_dump_config:
+        std::fprintf(stderr, "alias = %s\n", target_alias);
+        std::fprintf(stderr, "canonical = %s\n", "m68k-unknown-coff");
+        std::fprintf(stderr, "cpu-type = %s\n", "m68k");
+        std::fprintf(stderr, "dax-target = %s\n", "coff-m68k");
+        std::exit(0);
+      case option_emulation: report_fatal("emulations not handled in this configuration");
+      case option_defsym: defsym_requests = parse_defsym(argument, std::move(defsym_requests)); break;
+      default:
+        if (!md_parse_option(code, argument)) std::exit(1);
+    }
+  }
+  return files;
+}
 
 int ozm_main(int argc, char** argv) {
+  auto start = std::chrono::steady_clock::now();
   program_name = argc > 0 ? argv[0] : "ozm";
-  return 0;
+  static char fallback_name[] = "ozm";
+  static char* fallback_argv[] = {fallback_name, nullptr};
+  if (argc < 1) {
+    argc = 1;
+    argv = fallback_argv;
+  }
+  settings.output_file_name = "a.out";
+
+  std::vector<std::string> files = parse_args(argc, argv);
+  m68k_init_after_args();
+
+  // The assembly pass and the object writer join here as they are built.
+
+  bool kept = false;
+  int status = errors_so_far() > 0 ||
+                       (settings.warnings_block_output && warnings_so_far() > 0)
+                   ? 1
+                   : 0;
+  if (!kept) std::remove(settings.output_file_name.c_str());
+
+  if (settings.show_statistics) {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start)
+                       .count();
+    std::fprintf(stderr, "%s: total time in assembly: %ld.%06ld\n", argv[0],
+                 static_cast<long>(elapsed / 1000000), static_cast<long>(elapsed % 1000000));
+    struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "%s: data size %ld\n", argv[0],
+                 static_cast<long>(heap.arena + heap.hblkhd));
+  }
+  return status;
 }
