@@ -139,7 +139,7 @@ int errors_so_far() { return errors_reported; }
 
 std::string_view system_error_text(int code) {
   static char unknown[40];
-  const char* text = code > 0 ? std::strerror(code) : nullptr;
+  const char* text = std::strerror(code);
   // glibc answers unknown codes with "Unknown error N"; those have no text.
   if (!text || std::strncmp(text, "Unknown error", 13) == 0) {
     std::snprintf(unknown, sizeof unknown, "undocumented error #%d", code);
@@ -165,3 +165,20 @@ void* xrealloc(void* block, std::size_t size) {
 }
 
 std::size_t data_area_size() { return bytes_allocated; }
+
+// Containers and records of the assembler get their memory through operator
+// new; route it through the same routine so running out of memory always ends
+// with the message above. Sanitizer builds keep their own operator new.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OZM_KEEP_OPERATOR_NEW 1
+#endif
+#endif
+#ifndef OZM_KEEP_OPERATOR_NEW
+void* operator new(std::size_t size) { return xmalloc(size); }
+void* operator new[](std::size_t size) { return xmalloc(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#endif
