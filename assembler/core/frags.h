@@ -1,0 +1,121 @@
+// Frags and subsections. All section contents accumulate in frags: a header
+// directly followed by its bytes, a fixed part already known and optionally a
+// variable part settled later by relaxation. Each (segment, subsection
+// number) pair has its own frag chain and pool, so text subsection 1 may be
+// emitted between pieces of text subsection 0 and still come out after it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "assembler/core/pool.h"
+#include "assembler/core/symbols.h"
+
+struct listing_line;
+
+enum frag_kind : unsigned char {
+  frag_dummy = 0,  // never valid when a frag is closed
+  frag_fill = 1,   // var_size bytes repeated var_offset times (repeat 0: nothing variable)
+  frag_align = 2,  // pad to a multiple of 2^var_offset with the one stored fill byte
+  frag_align_code = 3,  // relaxed like frag_align
+  frag_org = 4,         // pad up to var_symbol + var_offset with the stored fill byte
+  frag_machine_dependent = 6,  // target relaxation; the state is subkind
+  frag_space = 7,              // a gap of the value of var_symbol bytes
+};
+
+struct frag {
+  std::uint32_t address = 0;  // set by relaxation
+  frag* next = nullptr;
+  std::int32_t fixed_size = 0;
+  std::int32_t var_size = 0;
+  symbol* var_symbol = nullptr;
+  std::int32_t var_offset = 0;
+  char* opcode_ptr = nullptr;  // the instruction owning the variable part
+  listing_line* list_line = nullptr;
+  frag_kind kind = frag_dummy;
+  unsigned char subkind = 0;   // the target's relaxation state
+  signed char pcrel_adjust = 0;
+  unsigned char bsr = 0;
+  std::uint32_t relax_sequence = 0;  // position in the chain, set by relax_segment
+
+  // The bytes follow the header directly.
+  char* bytes() { return reinterpret_cast<char*>(this + 1); }
+  const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+struct subsection {
+  frag* first_frag = nullptr;
+  frag* last_frag = nullptr;
+  subsection* next = nullptr;  // next in subsection_list
+  unsigned segment = 0;
+  int number = 0;
+  memory_pool pool;  // this subsection's frags and bytes
+  frag* current_frag = nullptr;  // the frag being filled while not current
+};
+
+// Current position.
+extern segment current_segment;
+extern int current_subsection_number;
+extern subsection* current_subsection;
+extern frag* current_frag;
+// All subsection records, sorted by segment then number.
+extern subsection* subsection_list;
+// The zero-address frag: absolute, undefined and expression symbols point to
+// it. bss_frag is a second fill frag for the object writer's bss handling.
+extern frag zero_frag;
+extern frag bss_frag;
+// Stands for segment 0: while absolute is current nothing is stored and
+// absolute_offset is the location counter.
+extern subsection absolute_subsection;
+extern std::int32_t absolute_offset;
+// The MRI common symbol whose labels follow (set by the MRI "common"
+// directive); cleared by every subsection switch and when bytes are appended.
+extern symbol* mri_common_pending;
+
+// Start-up: marks zero_frag and bss_frag as fill frags.
+void frag_start();
+// Start-up: creates subsection 0 of the sections 1-10 in order.
+void subsections_begin();
+// Subsection 0 record of a section (1-10), for the object writer.
+subsection* section_first_subsection(unsigned seg);
+
+void subseg_set_rest(segment seg, int number);
+// As subseg_set_rest, but nothing happens when (seg, number) is current.
+void subsection_select(segment seg, int number);
+
+// Section names belong to the object format. find: the segment of an
+// existing section of that name (the leading "." included), or -1. create: a
+// new section of that name; its segment.
+struct section_name_hooks {
+  int (*find)(const char* name) = nullptr;
+  segment (*create)(const char* name) = nullptr;
+};
+void subseg_set_section_hooks(const section_name_hooks& hooks);
+// Finds the segment named name (with or without a leading "."): the fixed
+// segment names, then the object format's sections, else a new section;
+// selects (segment, number) and returns the segment.
+segment section_by_name(const char* name, int number);
+
+// Offset of the next byte within the current frag (absolute: absolute_offset).
+std::int32_t frag_offset_now();
+// Makes sure n bytes can be appended to the current frag.
+void frag_reserve(std::int32_t n);
+// Appends n bytes to the fixed part; returns where to write them.
+char* frag_append(std::int32_t n);
+void frag_append_byte(char byte);
+// Reserves max bytes, sets the variable part, closes the frag; returns the
+// start of the reserved bytes.
+char* frag_close_variable(frag_kind kind, std::int32_t max_size, std::int32_t var_size,
+                          unsigned subkind, symbol* sym, std::int32_t offset, char* opcode);
+// Closes the current frag (var_size: bytes of the variable part just
+// appended) and opens a new one.
+void frag_new(std::int32_t var_size);
+// Turns f into a fill frag with nothing variable.
+void frag_make_fill(frag* f);
+void frag_align_to(int power, int fill);
+void frag_align_with_pattern(int power, const char* pattern, std::int32_t length);
+
+// The listing's current line, recorded in every new frag. The listing
+// installs the provider; without one frags record none.
+using listing_line_provider = listing_line* (*)();
+void frag_set_listing_line_provider(listing_line_provider provider);

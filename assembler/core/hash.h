@@ -1,0 +1,77 @@
+// String-keyed hash tables: open addressing with linear probing in a
+// power-of-two array plus one guard slot, doubling when half full. The table
+// stores the caller's key pointer, not a copy: the key text must stay alive
+// and unchanged while the entry exists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct hash_slot {
+  const char* key = nullptr;  // null: empty; hash_deleted_key: deleted
+  void* value = nullptr;
+};
+
+// The key pointer value that marks a deleted slot.
+inline const char* const hash_deleted_key = reinterpret_cast<const char*>(1);
+
+class hash_table {
+ public:
+  hash_table();
+
+  void* lookup(std::string_view key) const;
+  // nullptr on success, "exists" when the key is present (value left), "no
+  // room" when the table could not grow.
+  const char* add(const char* key, void* value);
+  // Inserts, or replaces the value of a present key (its stored key pointer
+  // stays); nullptr on success, "no room" when the table could not grow.
+  const char* put(const char* key, void* value);
+  // The value that was stored, or nullptr when the key is absent.
+  void* remove(std::string_view key);
+
+  // Every live entry, in slot order.
+  template <typename F>
+  void for_each(F&& visit) const {
+    for (std::size_t i = 0; i + 1 < slots_.size(); ++i)
+      if (slots_[i].key && slots_[i].key != hash_deleted_key) visit(slots_[i].key, slots_[i].value);
+  }
+
+  // Inspection, for tests and statistics.
+  unsigned size_log() const { return size_log_; }
+  std::uint32_t mask() const { return mask_; }
+  std::uint32_t grow_threshold() const { return grow_threshold_; }
+  std::uint32_t used() const { return used_; }
+  std::size_t slot_count() const { return slots_.size() - 1; }  // without the guard
+  // The slot index the hash of key gives at the current size.
+  std::uint32_t home_slot(std::string_view key) const;
+  // Slot holding key, or -1.
+  long slot_of(std::string_view key) const;
+
+ private:
+  struct probe_result {
+    hash_slot* slot;  // the key's slot, or the slot offered for it
+    bool found;
+  };
+  probe_result probe(std::string_view key) const;
+  const char* insert(const char* key, void* value, bool replace);
+  bool grow();
+
+  std::vector<hash_slot> slots_;  // N slots and the guard (index N), always empty
+  unsigned size_log_ = 11;
+  std::uint32_t mask_ = 2047;
+  std::uint32_t grow_threshold_ = 1024;
+  std::uint32_t used_ = 0;
+};
+
+// The hash code of a key for a table of 2^size_log slots (before masking).
+std::int32_t hash_code(std::string_view key, unsigned size_log);
+
+// The operations under their table-wide names.
+std::unique_ptr<hash_table> hash_create();
+void hash_destroy(std::unique_ptr<hash_table>& table);
+void* hash_lookup(const hash_table* table, std::string_view key);
+const char* hash_add(hash_table* table, const char* key, void* value);
+const char* hash_put(hash_table* table, const char* key, void* value);
+void* hash_remove(hash_table* table, std::string_view key);

@@ -1,0 +1,74 @@
+// Growable memory pools: records are taken from blocks obtained from the
+// allocation routine and are never freed one by one; the blocks go when the
+// pool itself goes (at the end of the run). The last object of a pool may
+// still grow at the pool's end: the "open object". Frag bytes are such open
+// objects, so frag code checks room() first and never lets one move.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+class memory_pool {
+ public:
+  // Records hold host pointers, so the default alignment is that of the
+  // host's most demanding scalar type.
+  static constexpr std::size_t default_alignment = alignof(std::max_align_t);
+
+  memory_pool() = default;
+  memory_pool(std::size_t block_size, std::size_t alignment) { begin(block_size, alignment); }
+  memory_pool(const memory_pool&) = delete;
+  memory_pool& operator=(const memory_pool&) = delete;
+  memory_pool(memory_pool&&) = default;
+  memory_pool& operator=(memory_pool&&) = default;
+
+  // Sets the block size and the alignment (a power of two) of finished
+  // objects. Blocks already obtained stay.
+  void begin(std::size_t block_size, std::size_t alignment);
+
+  // Bytes the open object can still grow by without moving.
+  std::size_t room() const { return static_cast<std::size_t>(limit_ - next_free_); }
+  // Grows the open object by n bytes (contents undefined). When the room is
+  // too small, a new block is obtained and the open object is copied there.
+  void grow(std::size_t n);
+  void grow(const void* data, std::size_t n);
+  // Grows the open object by n bytes in place; n must not exceed room().
+  char* advance(std::size_t n) {
+    char* at = next_free_;
+    next_free_ += n;
+    return at;
+  }
+
+  char* object_base() const { return object_base_; }
+  std::size_t object_size() const { return static_cast<std::size_t>(next_free_ - object_base_); }
+  char* next_free() const { return next_free_; }
+
+  // Closes the open object and returns its start; the end is rounded up to
+  // the alignment (not beyond the block's end).
+  void* finish();
+  // n bytes as a finished object; `allocate_unaligned` leaves the end where
+  // it is, so the next open object starts right after these bytes.
+  void* allocate(std::size_t n);
+  void* allocate_unaligned(std::size_t n);
+
+  std::size_t block_size() const { return block_size_; }
+  void set_block_size(std::size_t size) { block_size_ = size; }
+  std::size_t alignment() const { return alignment_; }
+
+ private:
+  struct block_free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  void new_block(std::size_t at_least);
+
+  std::vector<std::unique_ptr<char, block_free>> blocks_;
+  std::size_t block_size_ = 5000;
+  std::size_t alignment_ = default_alignment;
+  char* object_base_ = nullptr;
+  char* next_free_ = nullptr;
+  char* limit_ = nullptr;
+};
+
+// The pool of symbol names, symbol records and fixups.
+extern memory_pool notes_pool;

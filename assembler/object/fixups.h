@@ -1,0 +1,89 @@
+// Fixups (pending patches of fields whose value is not yet known) and the
+// relaxation of a segment's frag chain: addresses of every frag and the
+// final size of every variable part.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "assembler/core/expr.h"
+#include "assembler/core/frags.h"
+#include "assembler/core/messages.h"
+#include "assembler/core/symbols.h"
+
+struct fixup {
+  signed char pcrel_adjust = 0;  // target correction of the pc-relative base
+  unsigned char fx_size = 0;     // bytes of the field: 1, 2 or 4
+  unsigned pcrel : 1 = 0;
+  unsigned im_disp : 2 = 0;
+  unsigned tcbit : 1 = 0;  // 4-byte field: negated relocation
+  unsigned done : 1 = 0;   // set by the object writer when no relocation is needed
+  ::frag* frag = nullptr;
+  std::int32_t where = 0;  // offset of the field in the frag's bytes
+  symbol* add_symbol = nullptr;
+  symbol* sub_symbol = nullptr;
+  std::int32_t offset = 0;
+  fixup* next = nullptr;  // next fixup of the same segment
+  std::int32_t addnumber = 0;  // scratch of the target's field patcher
+  const char* file = nullptr;  // source position at creation
+  unsigned line = 0;
+};
+
+// The fixups of one section in creation order.
+struct fixup_chain {
+  fixup* root = nullptr;
+  fixup* tail = nullptr;
+};
+// Chain of a section (1-10).
+fixup_chain& segment_fixups(unsigned seg);
+// Makes the chain of a section current (absolute leaves the current one).
+void fixup_chain_select(unsigned seg);
+fixup_chain& current_fixup_chain();
+
+// Where new fixups come from, for their messages; the input layer's
+// provider is installed here as well as in the reporters.
+void fixup_set_position_provider(position_provider provider);
+
+// reloc_type is accepted for callers that pass one and ignored.
+fixup* fix_new_internal(frag* f, std::int32_t where, int size, symbol* add, symbol* sub,
+                        std::int32_t offset, bool pcrel, int reloc_type = 0);
+fixup* fix_new_symbol(frag* f, std::int32_t where, int size, symbol* add, std::int32_t offset,
+                      bool pcrel, int reloc_type = 0);
+// The expression decides symbols and offset; an `add` expression is first
+// turned into an expression symbol (and e becomes a plain symbol reference).
+fixup* fix_new_expression(frag* f, std::int32_t where, int size, expression& e, bool pcrel,
+                          int reloc_type = 0);
+
+// Stores the low `count` (1-4) bytes of value, most significant first.
+void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count);
+
+// Bytes from address up to the next multiple of 2^power.
+std::int32_t relax_padding(std::uint32_t address, int power);
+// Largest alignment power requested for each segment (absolute never changes).
+void note_segment_alignment(unsigned seg, unsigned power);
+unsigned segment_alignment(unsigned seg);
+
+// One relaxation state of the target's table.
+struct relax_entry {
+  std::int32_t forward_reach;
+  std::int32_t backward_reach;
+  std::uint8_t length;      // bytes of the variable part in this form
+  std::uint8_t next_state;  // 0: none
+};
+// What relaxation needs from the target: its table (indexed by state) and
+// the first size estimate of a machine-dependent frag (bytes beyond the old
+// fixed size; may change the state, grow the fixed part, create fixups and
+// settle the frag).
+struct relax_target {
+  const relax_entry* table = nullptr;
+  unsigned table_size = 0;
+  std::int32_t (*estimate_size_before_relax)(frag* f, segment seg) = nullptr;
+};
+void relax_set_target(const relax_target& target);
+
+// Gives every frag of the chain starting at first (all subsections of seg
+// joined) its address and settles every machine-dependent state.
+void relax_segment(frag* first, segment seg);
+
+// Debugging dump on standard error.
+void dump_fixup(const fixup* f);
