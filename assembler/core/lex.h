@@ -3,6 +3,7 @@
 // and the target read from `input_pos` and leave it after what they used.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The next unread byte of the current block. The statement reader owns the
@@ -20,13 +21,13 @@ enum : unsigned char {
 
 // By byte: name characters ("$", ".", "_", letters, digits; "?" too in MRI
 // mode) and name-start characters (the same without the digits).
-extern unsigned char lex_type[256];
+extern std::array<unsigned char, 256> lex_type;
 // By byte: 1 for the end-of-statement characters (newline and ";", plus any
 // the target adds). NUL is not one.
-extern unsigned char end_of_statement_table[256];
+extern std::array<unsigned char, 256> end_of_statement_table;
 // Value of a hexadecimal digit (0-9, a-f, A-F give 0-15), 99 for every
 // other byte.
-extern const unsigned char hex_value[256];
+extern const std::array<unsigned char, 256> hex_value;
 
 inline bool is_name_char(char c) { return lex_type[static_cast<unsigned char>(c)] & lex_name; }
 inline bool is_name_beginner(char c) {

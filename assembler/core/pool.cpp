@@ -1,0 +1,67 @@
+#include "assembler/core/pool.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assembler/core/messages.h"
+
+memory_pool notes_pool;
+
+namespace {
+
+char* align_up(char* p, std::size_t alignment, char* limit) {
+  auto value = reinterpret_cast<std::uintptr_t>(p);
+  auto aligned = (value + alignment - 1) & ~(static_cast<std::uintptr_t>(alignment) - 1);
+  char* result = p + (aligned - value);
+  return result > limit ? limit : result;
+}
+
+}  // namespace
+
+void memory_pool::begin(std::size_t block_size, std::size_t alignment) {
+  block_size_ = block_size;
+  alignment_ = alignment ? alignment : 1;
+}
+
+void memory_pool::new_block(std::size_t at_least) {
+  // At least the block size, and an eighth more than the grown object plus
+  // some slack, so an object that keeps growing is not copied too often.
+  std::size_t size = std::max(block_size_, at_least + at_least / 8 + 100);
+  char* block = static_cast<char*>(xmalloc(size));
+  std::size_t open = object_size();
+  if (open) std::memcpy(block, object_base_, open);
+  blocks_.emplace_back(block);
+  object_base_ = block;
+  next_free_ = block + open;
+  limit_ = block + size;
+}
+
+void memory_pool::grow(std::size_t n) {
+  if (room() < n) new_block(object_size() + n);
+  next_free_ += n;
+}
+
+void memory_pool::grow(const void* data, std::size_t n) {
+  if (room() < n) new_block(object_size() + n);
+  if (n) std::memcpy(next_free_, data, n);
+  next_free_ += n;
+}
+
+void* memory_pool::finish() {
+  char* base = object_base_;
+  next_free_ = align_up(next_free_, alignment_, limit_);
+  object_base_ = next_free_;
+  return base;
+}
+
+void* memory_pool::allocate(std::size_t n) {
+  grow(n);
+  return finish();
+}
+
+void* memory_pool::allocate_unaligned(std::size_t n) {
+  grow(n);
+  char* base = object_base_;
+  object_base_ = next_free_;
+  return base;
+}
