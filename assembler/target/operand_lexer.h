@@ -1,0 +1,45 @@
+// Cuts the text of one operand into the tokens of the operand grammar:
+// punctuation, register names (looked up as register symbols, with index
+// size and scale suffixes) and expressions (handed to the expression parser,
+// with an optional size suffix).
+#pragma once
+
+#include <cstdint>
+
+#include "assembler/target/operand_grammar.h"
+#include "assembler/target/operands.h"
+
+struct index_spec {
+  std::int32_t reg = 0;
+  std::int32_t size = 0;   // 0, 2 word, 3 long
+  std::int32_t scale = 1;  // 1, 2, 4, 8
+};
+
+// The semantic value of a grammar symbol: a register number, an index
+// register triple, a sized expression or a register-list mask.
+struct operand_value {
+  std::int32_t reg = 0;
+  index_spec index;
+  sized_expression exp;
+  std::uint32_t mask = 0;
+};
+
+class operand_lexer {
+ public:
+  // `text` is NUL-terminated and writable (an expression's end is replaced by
+  // a NUL while the expression parser reads it, then restored).
+  explicit operand_lexer(char* text) : text_(text), cursor_(text) {}
+
+  // The next token and its value; t_end at the end of the text. Bad size or
+  // scale suffixes are reported through operand_error.
+  operand_grammar::terminal next(operand_value& value);
+
+ private:
+  operand_grammar::terminal register_token(std::int32_t number, const char* after,
+                                           operand_value& value);
+  operand_grammar::terminal expression_token(operand_value& value);
+  bool paren_is_token() const;
+
+  char* text_;
+  char* cursor_;
+};

@@ -1,0 +1,347 @@
+#include "assembler/target/operands.h"
+
+#include <array>
+#include <vector>
+
+#include "assembler/core/messages.h"
+#include "assembler/core/settings.h"
+#include "assembler/target/operand_grammar.h"
+#include "assembler/target/operand_lexer.h"
+
+using namespace operand_grammar;
+
+namespace {
+
+operand* current_operand = nullptr;
+
+// Makes `op` the operand that operand_error writes to, for one parse.
+class current_operand_scope {
+ public:
+  explicit current_operand_scope(operand& op) : saved_(current_operand) { current_operand = &op; }
+  ~current_operand_scope() { current_operand = saved_; }
+  current_operand_scope(const current_operand_scope&) = delete;
+  current_operand_scope& operator=(const current_operand_scope&) = delete;
+
+ private:
+  operand* saved_;
+};
+
+// Characters that end an operand outside parentheses, and those that make a
+// following ":" end one (so d1:d2 is two operands and ea{#o:#w} three).
+constexpr std::array<bool, 256> make_table(const char* chars) {
+  std::array<bool, 256> t{};
+  for (; *chars; ++chars) t[static_cast<unsigned char>(*chars)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> operand_end_chars = make_table(",{}");
+constexpr std::array<bool, 256> colon_end_chars = make_table("aAdD#&fF%(@");
+
+bool in(const std::array<bool, 256>& table, char c) { return table[static_cast<unsigned char>(c)]; }
+
+// The stacks start with room for 200 entries and double when full, up to
+// 10000 entries.
+constexpr std::size_t initial_stack_room = 200;
+constexpr std::size_t max_stack_room = 10000;
+
+bool is_suppressed_base(std::int32_t reg) { return is_suppressed_addr_reg(reg) || reg == reg_zpc; }
+
+void set_index(operand& op, const index_spec& index) {
+  op.index_reg = index.reg;
+  op.index_size = index.size;
+  op.index_scale = index.scale;
+}
+
+// (d,base) without index: index mode when the base is suppressed.
+void set_displacement_base(operand& op, std::int32_t base, const sized_expression& disp) {
+  op.reg = base;
+  op.disp = disp;
+  op.mode = is_suppressed_base(base) ? mode_index : mode_disp;
+}
+
+// The forms whose second register is pc or zpc: the pc is the base and the
+// register written first is the index, which must not be pc or zpc itself.
+void set_pc_base_with_index(operand& op, std::int32_t first, std::int32_t pc) {
+  if (first == reg_pc || first == reg_zpc) operand_error("syntax error");
+  op.reg = pc;
+  set_index(op, index_spec{first, 0, 1});
+}
+
+// An MIT base written before "@" in the forms (an)@, an@+ and an@- must be
+// an address register.
+void check_mit_address_reg(std::int32_t reg) {
+  if (!is_addr_reg(reg)) operand_error("syntax error");
+}
+
+std::uint32_t reglist_bit(std::int32_t n) { return std::uint32_t{1} << n; }
+
+// Runs the action of rule `r` with its right-hand side values v[0] ($1) ...
+// and returns the value of the left-hand side.
+operand_value reduce(int r, const operand_value* v, operand& op) {
+  operand_value result = rules()[static_cast<std::size_t>(r)].length ? v[0] : operand_value{};
+  switch (r) {
+    case 4: op.mode = mode_data_reg; op.reg = v[0].reg; break;
+    case 5: op.mode = mode_addr_reg; op.reg = v[0].reg; break;
+    case 6: op.mode = mode_fp_reg; op.reg = v[0].reg; break;
+    case 7:
+    case 8: op.mode = mode_control_reg; op.reg = v[0].reg; break;
+    case 9: op.mode = mode_absolute; op.disp = v[0].exp; break;
+    case 10:
+    case 11: op.mode = mode_immediate; op.disp = v[1].exp; break;
+    case 12: op.mode = mode_reg_list; op.mask = v[0].mask; break;
+
+    // Motorola forms.
+    case 13: op.mode = mode_addr_indirect; op.reg = v[1].reg; break;
+    case 14: op.mode = mode_postinc; op.reg = v[1].reg; break;
+    case 15: op.mode = mode_predec; op.reg = v[2].reg; break;
+    case 16: set_displacement_base(op, v[3].reg, v[1].exp); break;  // (d,An)
+    case 17: set_displacement_base(op, v[2].reg, v[0].exp); break;  // d(An)
+    case 18: op.mode = mode_disp; op.reg = v[1].reg; break;         // (pc)
+    case 19:
+    case 20: op.mode = mode_index; op.reg = v[1].reg; break;        // (za0), (zpc)
+    case 21:  // (d,An,Xn)
+      op.mode = mode_index; op.reg = v[3].reg; op.disp = v[1].exp; set_index(op, v[5].index);
+      break;
+    case 22:  // (d,Xn,pc)
+      set_pc_base_with_index(op, v[3].reg, v[5].reg);
+      op.mode = mode_index; op.disp = v[1].exp;
+      break;
+    case 23:  // (d,Xn[,An])
+      op.mode = mode_index; op.reg = v[4].reg; op.disp = v[1].exp; set_index(op, v[3].index);
+      break;
+    case 24:  // d(An,Xn)
+      op.mode = mode_index; op.reg = v[2].reg; op.disp = v[0].exp; set_index(op, v[4].index);
+      break;
+    case 25:  // (An,Xn)
+      op.mode = mode_index; op.reg = v[1].reg; set_index(op, v[3].index);
+      break;
+    case 26:  // d(Xn,pc)
+      set_pc_base_with_index(op, v[2].reg, v[4].reg);
+      op.mode = mode_index; op.disp = v[0].exp;
+      break;
+    case 27:  // (Xn,pc)
+      set_pc_base_with_index(op, v[1].reg, v[3].reg);
+      op.mode = mode_index;
+      break;
+    case 28:  // d(Xn[,An])
+      op.mode = mode_index; op.reg = v[3].reg; op.disp = v[0].exp; set_index(op, v[2].index);
+      break;
+    case 29:  // (Xn[,An])
+      op.mode = mode_index; op.reg = v[2].reg; set_index(op, v[1].index);
+      break;
+    case 30:  // ([bd[,An]],Xn[,od])
+      op.mode = mode_mem_postindexed; op.reg = v[3].reg; op.disp = v[2].exp;
+      set_index(op, v[6].index); op.outer_disp = v[7].exp;
+      break;
+    case 31:  // ([bd[,An]][,od])
+      op.mode = mode_mem_postindexed; op.reg = v[3].reg; op.disp = v[2].exp;
+      op.outer_disp = v[5].exp;
+      break;
+    case 32:  // ([An],Xn[,od])
+      op.mode = mode_mem_postindexed; op.reg = v[2].reg; set_index(op, v[5].index);
+      op.outer_disp = v[6].exp;
+      break;
+    case 33:  // ([An][,od])
+      op.mode = mode_mem_postindexed; op.reg = v[2].reg; op.outer_disp = v[4].exp;
+      break;
+    case 34:  // ([bd,An,Xn][,od])
+      op.mode = mode_mem_preindexed; op.reg = v[4].reg; op.disp = v[2].exp;
+      set_index(op, v[6].index); op.outer_disp = v[8].exp;
+      break;
+    case 35:  // ([An,Xn][,od])
+      op.mode = mode_mem_preindexed; op.reg = v[2].reg; set_index(op, v[4].index);
+      op.outer_disp = v[6].exp;
+      break;
+    case 36:  // ([bd,Xn,pc][,od])
+      set_pc_base_with_index(op, v[4].reg, v[6].reg);
+      op.mode = mode_mem_preindexed; op.disp = v[2].exp; op.outer_disp = v[8].exp;
+      break;
+    case 37:  // ([Xn,pc][,od])
+      set_pc_base_with_index(op, v[2].reg, v[4].reg);
+      op.mode = mode_mem_preindexed; op.outer_disp = v[6].exp;
+      break;
+    case 38:  // ([[bd,]Xn[,An]][,od])
+      op.mode = mode_mem_preindexed; op.reg = v[4].reg; op.disp = v[2].exp;
+      set_index(op, v[3].index); op.outer_disp = v[6].exp;
+      break;
+
+    // MIT forms; the base before "@" may be left out (za0).
+    case 39: check_mit_address_reg(v[0].reg); op.mode = mode_addr_indirect; op.reg = v[0].reg; break;
+    case 40: check_mit_address_reg(v[0].reg); op.mode = mode_postinc; op.reg = v[0].reg; break;
+    case 41: check_mit_address_reg(v[0].reg); op.mode = mode_predec; op.reg = v[0].reg; break;
+    case 42: set_displacement_base(op, v[0].reg, v[3].exp); break;  // An@(d)
+    case 43:  // An@(d,Xn)
+      op.mode = mode_index; op.reg = v[0].reg; op.disp = v[3].exp; set_index(op, v[4].index);
+      break;
+    case 44:  // An@(bd)@(od,Xn)
+      op.mode = mode_mem_postindexed; op.reg = v[0].reg; op.disp = v[3].exp;
+      op.outer_disp = v[7].exp; set_index(op, v[8].index);
+      break;
+    case 45:  // An@(bd)@(od)
+      op.mode = mode_mem_postindexed; op.reg = v[0].reg; op.disp = v[3].exp;
+      op.outer_disp = v[7].exp;
+      break;
+    case 46:  // An@(bd,Xn)@(od)
+      op.mode = mode_mem_preindexed; op.reg = v[0].reg; op.disp = v[3].exp;
+      set_index(op, v[4].index); op.outer_disp = v[8].exp;
+      break;
+
+    // Index registers without size or scale.
+    case 48:
+    case 50: result.index = index_spec{v[0].reg, 0, 1}; break;
+    case 61:
+    case 65: result.reg = reg_za0; break;  // no base written: suppressed
+    case 66: result.reg = v[1].reg; break;
+    case 67:
+    case 69:
+      result.exp = sized_expression{};
+      result.exp.exp.op = expr_kind::absent;
+      break;
+    case 68: result.exp = v[1].exp; break;
+
+    // Register lists.
+    case 72:
+    case 76: result.mask = v[0].mask | v[2].mask; break;
+    case 73:
+    case 77: result.mask = reglist_bit(v[0].reg) | v[2].mask; break;
+    case 74: result.mask = reglist_bit(v[0].reg); break;
+    case 78:  // bits first..second (a reversed range wraps below the first)
+      result.mask = (std::uint32_t{1} << (v[2].reg + 1)) - (std::uint32_t{1} << v[0].reg);
+      break;
+    case 79:
+    case 80:
+    case 81: result.reg = v[0].reg - 1; break;
+    case 82: result.reg = v[0].reg - reg_fpiar + 24; break;
+    default: break;  // $$ = $1
+  }
+  return result;
+}
+
+// The LALR(1) parse over the lexer's tokens.
+class operand_parser {
+ public:
+  operand_parser(char* text, operand& op) : lexer_(text), op_(op) {
+    states_.reserve(initial_stack_room);
+    values_.reserve(initial_stack_room);
+  }
+
+  int run() {
+    const parse_tables& t = tables();
+    if (!push(0, operand_value{})) return overflow();
+    bool have_token = false;
+    terminal token = t_end;
+    operand_value token_value;
+    for (;;) {
+      if (!have_token) {
+        token_value = operand_value{};
+        token = lexer_.next(token_value);
+        have_token = true;
+      }
+      const action& a = t.at(states_.back(), token);
+      switch (a.kind) {
+        case action_kind::accept:
+          return 0;
+        case action_kind::error:
+          operand_error("parse error");
+          return 1;
+        case action_kind::shift:
+          if (!push(a.target, token_value)) return overflow();
+          have_token = false;
+          break;
+        case action_kind::reduce: {
+          const rule& r = rules()[a.target];
+          std::size_t base = values_.size() - r.length;
+          operand_value result = reduce(a.target, values_.data() + base, op_);
+          states_.resize(base);
+          values_.resize(base);
+          if (!push(t.go_to(states_.back(), r.lhs), result)) return overflow();
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  bool push(int state, const operand_value& value) {
+    if (states_.size() == room_) {
+      if (room_ >= max_stack_room) return false;
+      room_ = std::min(room_ * 2, max_stack_room);
+      states_.reserve(room_);
+      values_.reserve(room_);
+    }
+    states_.push_back(static_cast<std::uint16_t>(state));
+    values_.push_back(value);
+    return true;
+  }
+
+  int overflow() {
+    operand_error("parser stack overflow");
+    return 2;
+  }
+
+  operand_lexer lexer_;
+  operand& op_;
+  std::vector<std::uint16_t> states_;
+  std::vector<operand_value> values_;
+  std::size_t room_ = initial_stack_room;
+};
+
+}  // namespace
+
+void operand_reset(operand& op) {
+  op = operand{};
+  op.index_reg = reg_zd0;
+  op.index_scale = 1;
+  op.disp.exp.op = expr_kind::absent;
+  op.outer_disp.exp.op = expr_kind::absent;
+}
+
+void operand_error(const char* message) {
+  if (current_operand) current_operand->error = message;
+}
+
+int operand_parse(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  return operand_parser(text, op).run();
+}
+
+char* operand_split(char* text, operand& op) {
+  int depth = 0;
+  bool in_quote = false;
+  char* p = text;
+  for (;; ++p) {
+    char c = *p;
+    if (c == '\0') {
+      if (depth == 0) break;
+      op.error = "Missing )";
+      return p;
+    }
+    if (c == '\'' && settings.mri_mode) {
+      in_quote = !in_quote;
+      continue;
+    }
+    if (in_quote) continue;
+    if (depth <= 0 && (in(operand_end_chars, c) || (c == ':' && in(colon_end_chars, p[1])))) break;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 0) {
+        op.error = "Extra )";
+        return p;
+      }
+      --depth;
+    }
+  }
+
+  char end_char = *p;
+  *p = '\0';
+  int result = operand_parse(text, op);
+  *p = end_char;
+  if (result != 0) return p;
+  if (*p == '}') ++p;
+  if (*p != '\0') {
+    ++p;
+    if (*p == '\0') report_error("Missing operand");
+  }
+  return p;
+}
