@@ -1,0 +1,41 @@
+// Messages of the compiler driver: every message is the program name, ": "
+// and the text on the standard error stream. Fatal errors remove the run's
+// temporary files and end the run with status 1; internal errors end it at
+// once without removing anything.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vyr {
+
+// Thrown to end the run with an exit status; the program entry catches it.
+struct driver_exit {
+  int status;
+};
+
+// Thrown by internal consistency checks (a malformed spec or multilib
+// entry). The program entry prints it and exits with status 1, leaving the
+// temporary files alone.
+struct internal_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The name used in front of every message: the last component of argv[0].
+const std::string& program_name();
+void set_program_name(std::string_view argv0);
+
+// Replaces the first "%s" or "%d" of a message format by the argument.
+std::string format_message(std::string_view format, std::string_view arg);
+
+void driver_error(std::string_view text);
+void driver_error(std::string_view format, std::string_view arg);
+[[noreturn]] void driver_fatal(std::string_view text);
+[[noreturn]] void driver_fatal(std::string_view format, std::string_view arg);
+// name, ": " and the system's reason for errno (or "cannot open `name'").
+void driver_system_error(std::string_view name);
+[[noreturn]] void driver_system_fatal(std::string_view name);
+[[noreturn]] void driver_internal_error(std::string_view what);
+
+}  // namespace vyr
