@@ -1,0 +1,106 @@
+#include "assembler/core/input_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "assembler/core/messages.h"
+
+const char* intern_name(std::string_view name) {
+  // Nodes never move, so the copies stay where they are until the run ends.
+  static std::unordered_set<std::string> names;
+  return names.emplace(name).first->c_str();
+}
+
+source_file::source_file(source_file&& other) noexcept { *this = std::move(other); }
+
+source_file& source_file::operator=(source_file&& other) noexcept {
+  if (this != &other) {
+    drop();
+    stream_ = other.stream_;
+    name_ = other.name_;
+    scrub_ = other.scrub_;
+    at_end_ = other.at_end_;
+    std::memcpy(prefix_, other.prefix_, sizeof prefix_);
+    prefix_size_ = other.prefix_size_;
+    prefix_pos_ = other.prefix_pos_;
+    other.stream_ = nullptr;
+  }
+  return *this;
+}
+
+source_file::~source_file() { drop(); }
+
+// Forgets the file without a message (used when a file is abandoned).
+void source_file::drop() {
+  if (stream_ && stream_ != stdin) std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+source_file source_file::open(const char* name, bool scrub) {
+  if (!name) internal_assert_failure("input-file", 139, "input_file_open");
+  source_file file;
+  file.scrub_ = scrub;
+  if (*name == '\0') {
+    file.name_ = intern_name("{standard input}");
+    file.stream_ = stdin;
+    clearerr(stdin);
+  } else {
+    file.name_ = intern_name(name);
+    errno = 0;
+    file.stream_ = std::fopen(name, "r");
+    if (!file.stream_) {
+      int code = errno;
+      report_error("Can't open %s for reading.", name);
+      errno = code;
+      report_system_error("%s", name);
+      return file;
+    }
+  }
+  file.check_first_line();
+  return file;
+}
+
+// A first line that is exactly "#NO_APP" means the file is compiler output
+// that needs no scrubbing; that line is dropped and reads as an empty line.
+// Any other first line is handed out unchanged.
+void source_file::check_first_line() {
+  static constexpr char marker[] = "#NO_APP\n";
+  constexpr std::size_t marker_size = sizeof marker - 1;
+  std::size_t n = 0;
+  while (n < marker_size) {
+    int c = std::getc(stream_);
+    if (c == EOF) break;
+    prefix_[n++] = static_cast<char>(c);
+    if (c != marker[n - 1]) break;
+  }
+  if (n == marker_size && std::memcmp(prefix_, marker, marker_size) == 0) {
+    scrub_ = false;
+    prefix_[0] = '\n';
+    n = 1;
+  }
+  prefix_size_ = static_cast<unsigned char>(n);
+  prefix_pos_ = 0;
+}
+
+std::size_t source_file::read(char* dest, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size && prefix_pos_ < prefix_size_) dest[got++] = prefix_[prefix_pos_++];
+  if (!stream_ || at_end_ || got == size) return got;
+  got += std::fread(dest + got, 1, size - got, stream_);
+  if (got < size) {
+    at_end_ = true;
+    if (std::ferror(stream_)) report_system_error("Can't read from %s", name_);
+  }
+  return got;
+}
+
+void source_file::close() {
+  if (!stream_) return;
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  // Standard input stays open for anyone who reads it later.
+  if (stream == stdin) return;
+  if (std::fclose(stream) != 0) report_system_error("Can't close %s", name_);
+}

@@ -1,0 +1,772 @@
+#include "assembler/core/scrubber.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "assembler/core/messages.h"
+#include "assembler/core/settings.h"
+
+namespace {
+
+constexpr int end_of_input = -1;
+
+// The class table and the derived byte sets of the scan loops.
+struct scrubber_tables {
+  unsigned char lex[256] = {};
+  bool run_char[256] = {};      // class_other or class_symbol: copied in bulk
+  bool string_stop[256] = {};   // ends a bulk copy inside a string
+  bool comment_char[256] = {};  // one of the comment characters
+  bool mri = false;
+};
+
+scrubber_tables tables;
+
+// Everything that survives from one call to the next.
+struct machine_state {
+  int state = st_line_start;
+  int return_state = st_operands;
+  // The text being emitted in st_emit and the next byte of it.
+  char out_text[24] = {};
+  unsigned char out_pos = 0;
+  unsigned char out_len = 0;
+  int pending_newlines = 0;
+  // Set once a blank-separated comment, separator or "/" was seen on the
+  // current line: a "#" reached later on that line starts no line marker.
+  bool not_marker_line = false;
+  // Raw bytes read but not consumed when the output filled up.
+  std::string leftover;
+};
+
+machine_state machine;
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// One call of scrubber_run: the input and output cursors live here, in
+// registers, and go back into `machine` when the call ends.
+class scrub_pass {
+ public:
+  scrub_pass(scrubber_reader reader, void* context, char* out, std::size_t size)
+      : reader_(reader),
+        context_(context),
+        out_(out),
+        to_(out),
+        to_end_(out + size),
+        s_(machine),
+        lex_(tables.lex),
+        mri_(tables.mri) {
+    if (!s_.leftover.empty()) {
+      held_.swap(s_.leftover);
+      in_held_ = true;
+      begin_ = from_ = reinterpret_cast<const unsigned char*>(held_.data());
+      end_ = from_ + held_.size();
+    }
+  }
+
+  std::size_t run();
+
+ private:
+  int get() { return from_ < end_ ? *from_++ : refill(); }
+  int refill();
+  void unget(int c);
+  void put(int c) { *to_++ = static_cast<char>(c); }
+  int read_blanks();
+  int skip_line();
+  std::size_t finish();
+
+  void start_emit(const char* text, int return_state);
+  void emit_next();
+  char closing_quote() const;
+  void warn_no_newline();
+
+  bool statement_step();
+  bool dispatch(int c);
+  bool after_blanks(int c);
+  bool statement_eof();
+  void newline();
+  void comment_to_line_end();
+  void other(int c);
+  void bulk_run();
+
+  bool string_step();
+  void string_escape_step();
+  bool line_number_step();
+  bool block_comment_step();
+
+  scrubber_reader reader_;
+  void* context_;
+  char* out_;
+  char* to_;
+  char* to_end_;
+  machine_state& s_;
+  const unsigned char* lex_;
+  bool mri_;
+
+  // Current input: [from_, end_), which began at begin_.
+  const unsigned char* begin_ = nullptr;
+  const unsigned char* from_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  // The leftover of the previous call while it is being consumed.
+  std::string held_;
+  bool in_held_ = false;
+
+  // Bytes pushed back that are not the byte just read live in a small area of
+  // their own; the interrupted input resumes when it is used up.
+  unsigned char pushed_[8];
+  bool pushed_active_ = false;
+  const unsigned char* saved_begin_ = nullptr;
+  const unsigned char* saved_from_ = nullptr;
+  const unsigned char* saved_end_ = nullptr;
+};
+
+int scrub_pass::refill() {
+  if (pushed_active_) {
+    pushed_active_ = false;
+    begin_ = saved_begin_;
+    from_ = saved_from_;
+    end_ = saved_end_;
+    if (from_ < end_) return *from_++;
+  }
+  if (in_held_) {
+    in_held_ = false;
+    std::string().swap(held_);
+  }
+  const char* bytes = nullptr;
+  std::size_t count = reader_(context_, &bytes);
+  if (count == 0 || !bytes) {
+    begin_ = from_ = end_ = nullptr;
+    return end_of_input;
+  }
+  begin_ = from_ = reinterpret_cast<const unsigned char*>(bytes);
+  end_ = from_ + count;
+  return *from_++;
+}
+
+void scrub_pass::unget(int c) {
+  if (c == end_of_input) return;
+  if (!pushed_active_) {
+    if (from_ > begin_ && from_[-1] == c) {
+      --from_;
+      return;
+    }
+    saved_begin_ = begin_;
+    saved_from_ = from_;
+    saved_end_ = end_;
+    pushed_active_ = true;
+    begin_ = pushed_;
+    from_ = end_ = pushed_ + sizeof pushed_;
+  }
+  std::size_t at = static_cast<std::size_t>(from_ - pushed_);
+  if (at == 0) internal_abort("app", __LINE__, "scrubber_run");
+  pushed_[at - 1] = static_cast<unsigned char>(c);
+  from_ = pushed_ + at - 1;
+}
+
+int scrub_pass::read_blanks() {
+  int c;
+  do c = get();
+  while (c != end_of_input && lex_[c] == class_space);
+  return c;
+}
+
+// Consumes up to and including the next newline; returns it, or end of input.
+int scrub_pass::skip_line() {
+  for (;;) {
+    if (from_ < end_) {
+      const void* nl = std::memchr(from_, '\n', static_cast<std::size_t>(end_ - from_));
+      if (nl) {
+        from_ = static_cast<const unsigned char*>(nl) + 1;
+        return '\n';
+      }
+      from_ = end_;
+    }
+    int c = refill();
+    if (c == end_of_input || c == '\n') return c;
+  }
+}
+
+// Keeps what was not consumed for the next call.
+std::size_t scrub_pass::finish() {
+  std::string rest;
+  if (pushed_active_) {
+    rest.assign(reinterpret_cast<const char*>(from_), static_cast<std::size_t>(end_ - from_));
+    from_ = saved_from_;
+    end_ = saved_end_;
+    pushed_active_ = false;
+  }
+  if (from_ < end_)
+    rest.append(reinterpret_cast<const char*>(from_), static_cast<std::size_t>(end_ - from_));
+  s_.leftover = std::move(rest);
+  return static_cast<std::size_t>(to_ - out_);
+}
+
+void scrub_pass::start_emit(const char* text, int return_state) {
+  std::size_t length = std::strlen(text);
+  std::memcpy(s_.out_text, text, length);
+  s_.out_len = static_cast<unsigned char>(length);
+  s_.out_pos = 0;
+  s_.return_state = return_state;
+  s_.state = st_emit;
+  emit_next();
+}
+
+void scrub_pass::emit_next() {
+  put(s_.out_text[s_.out_pos++]);
+  if (s_.out_pos >= s_.out_len) {
+    s_.state = s_.return_state;
+    s_.return_state = st_operands;
+  }
+}
+
+// The quote that closes the current string: a line marker's file name is
+// always double-quoted; otherwise the mode's string quote.
+char scrub_pass::closing_quote() const {
+  if (s_.return_state == st_skip_line) return '"';
+  return mri_ ? '\'' : '"';
+}
+
+void scrub_pass::warn_no_newline() {
+  report_warning("end of file not at end of a line; newline inserted");
+  s_.state = st_line_start;
+  s_.not_marker_line = false;
+  put('\n');
+}
+
+bool scrub_pass::statement_eof() {
+  if (s_.state != st_line_start) warn_no_newline();
+  return false;
+}
+
+void scrub_pass::newline() {
+  if (s_.pending_newlines > 0) {
+    --s_.pending_newlines;
+    unget('\n');
+  }
+  s_.state = st_line_start;
+  s_.not_marker_line = false;
+  put('\n');
+}
+
+// A comment runs to the end of the line; its newline goes through the
+// newline handling so that pending newlines are given back here too.
+void scrub_pass::comment_to_line_end() {
+  int c = skip_line();
+  s_.state = st_line_start;
+  if (c == end_of_input) {
+    report_warning("end of file in comment; newline inserted");
+    s_.not_marker_line = false;
+    put('\n');
+    return;
+  }
+  unget('\n');
+}
+
+// Copies the run of ordinary and symbol bytes that follows, except its last
+// byte, which is read and dispatched as usual (it decides the state the run
+// leaves behind).
+void scrub_pass::bulk_run() {
+  std::size_t room = static_cast<std::size_t>(to_end_ - to_);
+  if (room == 0) return;
+  const unsigned char* p = from_;
+  const bool* run = tables.run_char;
+  while (p < end_ && run[*p]) ++p;
+  if (p == from_) return;
+  std::size_t length = static_cast<std::size_t>(p - from_) - 1;
+  if (length > room) length = room;
+  if (length == 0) return;
+  std::memcpy(to_, from_, length);
+  to_ += length;
+  from_ += length;
+}
+
+void scrub_pass::other(int c) {
+  switch (s_.state) {
+    case st_line_start: s_.state = st_label; break;
+    case st_before_op: s_.state = st_in_op; break;
+    case st_operand_symbol:
+      if (lex_[c] != class_symbol) s_.state = st_operands;
+      break;
+    case st_operand_space: s_.state = st_operands; break;
+    default: break;
+  }
+  put(c);
+  bulk_run();
+}
+
+// Blanks were read and `c` is the byte after them.
+bool scrub_pass::after_blanks(int c) {
+  if (c == end_of_input) return statement_eof();
+  int st = s_.state;
+  if (st == st_line_start) {
+    s_.state = st_before_op;
+    unget(c);
+    put(' ');
+    return true;
+  }
+  unsigned char k = lex_[c];
+  if (k == class_comment || c == '/' || k == class_line_separator) {
+    s_.not_marker_line = true;
+    unget(c);
+    if (mri_) put(' ');
+    return true;
+  }
+  if ((st == st_in_op || st == st_label) && !mri_ && c == ':') {
+    s_.state = st_before_op;
+    put(':');
+    return true;
+  }
+  switch (st) {
+    case st_before_op:
+      unget(c);
+      return true;
+    case st_in_op:
+      s_.state = st_operands;
+      unget(c);
+      put(' ');
+      return true;
+    case st_operands:
+      unget(c);
+      if (mri_) put(' ');
+      return true;
+    case st_operand_symbol:
+    case st_operand_space:
+      unget(c);
+      if (mri_) {
+        s_.state = st_operands;
+        put(' ');
+      } else {
+        s_.state = st_operand_space;
+      }
+      return true;
+    case st_label:
+      s_.state = st_before_op;
+      unget(c);
+      put(' ');
+      return true;
+    default:
+      report_fatal("Case value %ld unexpected at line %d of file \"%s\"\n", static_cast<long>(st),
+                   __LINE__, "app");
+  }
+}
+
+bool scrub_pass::dispatch(int c) {
+  int st = s_.state;
+  switch (lex_[c]) {
+    case class_space:
+      return after_blanks(read_blanks());
+
+    case class_line_separator:
+      s_.state = st_line_start;
+      put(c);
+      return true;
+
+    case class_newline:
+      newline();
+      return true;
+
+    case class_colon:
+      if (st == st_operand_symbol || st == st_operand_space)
+        s_.state = st_operands;
+      else if (st != st_operands)
+        s_.state = st_before_op;
+      put(':');
+      return true;
+
+    case class_comment:
+      comment_to_line_end();
+      return true;
+
+    case class_line_comment: {
+      if (st == st_line_start) {
+        if (c == '/') {
+          int next = get();
+          if (next == '*') {
+            s_.return_state = st_operands;
+            s_.state = st_block_comment;
+            return true;
+          }
+          unget(next);
+        }
+        if (c != '#') s_.not_marker_line = true;
+        int d = read_blanks();
+        if (d == end_of_input) {
+          report_warning("end of file in comment; newline inserted");
+          put('\n');
+          return true;
+        }
+        if (is_digit(d) && !s_.not_marker_line) {
+          unget(d);
+          start_emit("\t.appline ", st_line_number);
+          return true;
+        }
+        if (d != '\n') d = skip_line();
+        s_.state = st_line_start;
+        if (d == end_of_input) {
+          report_warning("EOF in Comment: Newline inserted");
+          s_.not_marker_line = false;
+          put('\n');
+          return true;
+        }
+        unget('\n');
+        return true;
+      }
+      if (tables.comment_char[c] ||
+          (mri_ && (c == '!' || c == '*') && (st == st_before_op || st == st_operand_space))) {
+        comment_to_line_end();
+        return true;
+      }
+      other(c);
+      return true;
+    }
+
+    case class_slash: {
+      int next = get();
+      if (next != end_of_input && lex_[next] == class_star) {
+        // A block comment; it counts as one blank.
+        for (;;) {
+          int d = get();
+          if (d == end_of_input) {
+            report_warning("end of file in multiline comment");
+            break;
+          }
+          if (d == '\n') {
+            ++s_.pending_newlines;
+            continue;
+          }
+          if (d != '*') continue;
+          do d = get();
+          while (d == '*');
+          if (d == '/') break;
+          if (d == end_of_input) {
+            report_warning("end of file in multiline comment");
+            break;
+          }
+          if (d == '\n') ++s_.pending_newlines;
+        }
+        return after_blanks(read_blanks());
+      }
+      unget(next);
+      if (st == st_operand_symbol || st == st_operand_space) s_.state = st_operands;
+      put('/');
+      return true;
+    }
+
+    case class_string_quote:
+      if (st == st_operand_space) {
+        unget(c);
+        s_.state = st_operands;
+        put(' ');
+        return true;
+      }
+      s_.return_state = (st == st_operand_symbol || st == st_operand_space) ? st_operands : st;
+      s_.state = st_string;
+      put(c);
+      return true;
+
+    case class_char_quote: {
+      if (st == st_operand_space) {
+        unget(c);
+        s_.state = st_operands;
+        put(' ');
+        return true;
+      }
+      int value = get();
+      if (value == end_of_input) {
+        report_warning("end of file after a one-character quote; \\0 inserted");
+        value = 0;
+      } else if (value == '\\') {
+        int escaped = get();
+        if (escaped == end_of_input) {
+          report_warning("end of file in escape character");
+          value = '\\';
+        } else {
+          value = char_escape(escaped);
+        }
+      }
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(value) & 0xffu);
+      int closing = get();
+      if (closing != '\'') unget(closing);
+      if (digits[1] == '\0') {
+        put(digits[0]);
+      } else {
+        start_emit(digits, st == st_operand_symbol ? st_operands : st);
+      }
+      return true;
+    }
+
+    case class_symbol:
+      if (st == st_operand_space) {
+        unget(c);
+        s_.state = st_operands;
+        put(' ');
+        return true;
+      }
+      if (st == st_operands) s_.state = st_operand_symbol;
+      other(c);
+      return true;
+
+    default:  // class_other, class_star
+      other(c);
+      return true;
+  }
+}
+
+bool scrub_pass::statement_step() {
+  int c = get();
+  if (c == end_of_input) return statement_eof();
+  return dispatch(c);
+}
+
+bool scrub_pass::string_step() {
+  // Bulk copy up to a backslash, a quote or a newline.
+  std::size_t room = static_cast<std::size_t>(to_end_ - to_);
+  const unsigned char* p = from_;
+  const unsigned char* limit = end_;
+  if (static_cast<std::size_t>(limit - p) > room) limit = p + room;
+  const bool* stop = tables.string_stop;
+  while (p < limit && !stop[*p]) ++p;
+  if (p != from_) {
+    std::size_t length = static_cast<std::size_t>(p - from_);
+    std::memcpy(to_, from_, length);
+    to_ += length;
+    from_ = p;
+    if (to_ == to_end_) return true;
+  }
+  int c = get();
+  if (c == end_of_input) {
+    char quote = closing_quote();
+    report_warning("end of file in string: inserted '%c'", quote);
+    s_.state = s_.return_state;
+    unget('\n');
+    put(quote);
+    return true;
+  }
+  if (lex_[c] == class_string_quote || (c == '"' && s_.return_state == st_skip_line)) {
+    s_.state = s_.return_state;
+    put(c);
+    return true;
+  }
+  if (c == '\\') {
+    s_.state = st_string_escape;
+    put(c);
+    return true;
+  }
+  if (mri_ && c == '\n') {
+    // MRI strings end at the end of the line.
+    char quote = closing_quote();
+    s_.state = s_.return_state;
+    unget('\n');
+    put(quote);
+    return true;
+  }
+  put(c);
+  return true;
+}
+
+void scrub_pass::string_escape_step() {
+  s_.state = st_string;
+  int c = get();
+  if (c == end_of_input) {
+    char quote = closing_quote();
+    report_warning("End of file in string: '%c' inserted", quote);
+    put(quote);
+    return;
+  }
+  if (c == '\n') {
+    // Backslash-newline reaches the reader as backslash, backslash, "n"; the
+    // line count is repaired at the end of the line.
+    unget('n');
+    ++s_.pending_newlines;
+    put('\\');
+    return;
+  }
+  put(c);
+}
+
+bool scrub_pass::line_number_step() {
+  int c = get();
+  if (c == end_of_input) {
+    warn_no_newline();
+    return false;
+  }
+  if (is_digit(c)) {
+    put(c);
+    return true;
+  }
+  while (c != end_of_input && lex_[c] == class_space) c = get();
+  if (c == '"') {
+    unget(c);
+    start_emit("\n\t.appfile ", st_file_quote);
+    return true;
+  }
+  if (c != '\n' && c != end_of_input) c = skip_line();
+  if (c == end_of_input) {
+    warn_no_newline();
+    return false;
+  }
+  s_.state = st_line_start;
+  unget('\n');
+  return true;
+}
+
+bool scrub_pass::block_comment_step() {
+  int c = get();
+  if (c == end_of_input) {
+    report_warning("end of file in comment");
+    return false;
+  }
+  if (c == '\n') {
+    put('\n');
+    return true;
+  }
+  if (c == '*') {
+    do c = get();
+    while (c == '*');
+    if (c == '/') {
+      s_.state = s_.return_state;
+      put(' ');
+      return true;
+    }
+    unget(c);
+  }
+  return true;
+}
+
+std::size_t scrub_pass::run() {
+  while (to_ < to_end_) {
+    switch (s_.state) {
+      case st_emit:
+        emit_next();
+        break;
+      case st_block_comment:
+        if (!block_comment_step()) return finish();
+        break;
+      case st_line_number:
+        if (!line_number_step()) return finish();
+        break;
+      case st_string:
+        string_step();
+        break;
+      case st_string_escape:
+        string_escape_step();
+        break;
+      case st_file_quote: {
+        int c = get();
+        s_.state = st_string;
+        s_.return_state = st_skip_line;
+        if (c == end_of_input) return finish();
+        put(c);
+        break;
+      }
+      case st_skip_line: {
+        int c = skip_line();
+        if (c == end_of_input) {
+          warn_no_newline();
+          return finish();
+        }
+        s_.state = st_line_start;
+        unget('\n');
+        break;
+      }
+      default:
+        if (!statement_step()) return finish();
+        break;
+    }
+  }
+  return finish();
+}
+
+}  // namespace
+
+struct scrubber_saved_state {
+  machine_state state;
+};
+
+void scrubber_saved_state_deleter::operator()(scrubber_saved_state* record) const {
+  std::default_delete<scrubber_saved_state>()(record);
+}
+
+void scrubber_init(bool mri_mode, const scrubber_target_chars& chars) {
+  scrubber_tables t;
+  t.mri = mri_mode;
+  auto cls = [&t](char c) -> unsigned char& { return t.lex[static_cast<unsigned char>(c)]; };
+  auto each = [](const char* list, auto&& action) {
+    for (const char* p = list; p && *p; ++p) action(*p);
+  };
+  // Later steps override earlier ones.
+  cls(' ') = cls('\t') = class_space;
+  cls('\n') = class_newline;
+  cls(';') = class_line_separator;
+  cls(':') = class_colon;
+  if (!mri_mode) {
+    cls('"') = class_string_quote;
+    cls('\'') = class_char_quote;
+  }
+  each("$._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       [&](char c) { cls(c) = class_symbol; });
+  each(chars.comment, [&](char c) {
+    cls(c) = class_comment;
+    t.comment_char[static_cast<unsigned char>(c)] = true;
+  });
+  each(chars.line_comment, [&](char c) { cls(c) = class_line_comment; });
+  each(chars.line_separator, [&](char c) { cls(c) = class_line_separator; });
+  if (cls('/') == class_other) cls('/') = class_slash;
+  if (cls('*') == class_other) cls('*') = class_star;
+  if (mri_mode) {
+    cls('\'') = class_string_quote;
+    cls(';') = class_comment;
+    t.comment_char[static_cast<unsigned char>(';')] = true;
+    cls('*') = class_line_comment;
+    cls('!') = class_line_comment;
+  }
+  for (int c = 0; c < 256; ++c)
+    t.run_char[c] = t.lex[c] == class_other || t.lex[c] == class_symbol;
+  each("\\\"'\n", [&](char c) { t.string_stop[static_cast<unsigned char>(c)] = true; });
+  tables = t;
+  scrubber_reset();
+}
+
+void scrubber_init() { scrubber_init(settings.mri_mode, m68k_scrubber_chars); }
+
+scrubber_class scrubber_class_of(unsigned char c) { return static_cast<scrubber_class>(tables.lex[c]); }
+
+std::size_t scrubber_run(scrubber_reader reader, void* context, char* out, std::size_t size) {
+  if (size == 0) return 0;
+  scrub_pass pass(reader, context, out, size);
+  return pass.run();
+}
+
+std::size_t scrubber_memory_source::read(void* context, const char** out) {
+  auto* source = static_cast<scrubber_memory_source*>(context);
+  *out = source->text;
+  std::size_t size = source->size;
+  source->text += size;
+  source->size = 0;
+  return size;
+}
+
+scrubber_saved scrubber_save() {
+  scrubber_saved record(
+      std::make_unique<scrubber_saved_state>(scrubber_saved_state{std::move(machine)}).release());
+  machine = machine_state{};
+  return record;
+}
+
+void scrubber_restore(scrubber_saved record) {
+  if (record) machine = std::move(record->state);
+}
+
+void scrubber_reset() { machine = machine_state{}; }
+
+int char_escape(int c) {
+  switch (c) {
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    default: return c;  // the quotes and every other byte stand for themselves
+  }
+}
