@@ -78,6 +78,13 @@ std::int32_t single_term_value();
 // options are known).
 void expr_init();
 
+// Folds two 32-bit values with a two-operand kind: wrap-around, division
+// truncating toward zero, shifts by the count mod 32, comparisons giving -1
+// or 0, logical operators 1 or 0. A zero divisor warns "division by zero"
+// and counts as 1. `known` is cleared for a kind that is not a two-operand
+// operator.
+std::int32_t fold_constants(expr_kind op, std::int32_t left, std::int32_t right, bool* known);
+
 // Operator tables, by input byte and by kind (exposed for tests).
 expr_kind operator_at(const char* p, int* length);
 int operator_rank(expr_kind kind);

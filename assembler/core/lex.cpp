@@ -36,8 +36,8 @@ std::array<unsigned char, 256> lex_type = initial_lex_type();
 std::array<unsigned char, 256> end_of_statement_table = initial_end_of_statement();
 const std::array<unsigned char, 256> hex_value = initial_hex_value();
 
-void lex_enable_mri_names() {
-  lex_type[static_cast<unsigned char>('?')] = lex_name | lex_begin_name;
+void lex_set_mri_names(bool on) {
+  lex_type[static_cast<unsigned char>('?')] = on ? lex_name | lex_begin_name : 0;
 }
 
 void lex_mark_end_of_statement(char c) { end_of_statement_table[static_cast<unsigned char>(c)] = 1; }

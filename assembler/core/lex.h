@@ -38,8 +38,10 @@ inline bool is_end_of_statement(char c) {
 }
 inline bool is_hex_digit(char c) { return hex_value[static_cast<unsigned char>(c)] < 16; }
 
-// MRI mode: "?" becomes a name and name-start character.
-void lex_enable_mri_names();
+// MRI mode: "?" becomes (or, with false, stops being) a name and name-start
+// character.
+void lex_set_mri_names(bool on);
+inline void lex_enable_mri_names() { lex_set_mri_names(true); }
 // Adds a target line-separator character to the end-of-statement set.
 void lex_mark_end_of_statement(char c);
 

@@ -1,0 +1,312 @@
+#include "assembler/object/fixups.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "assembler/core/pool.h"
+
+namespace {
+
+fixup_chain chains[seg_e9 + 1];
+fixup_chain* current_chain = &chains[seg_text];
+position_provider position_source = nullptr;
+unsigned alignments[segment_count] = {};
+relax_target target;
+// Every frag relaxed gets the next number, so "later in the chain being
+// relaxed" is a comparison instead of a walk.
+std::uint32_t relax_counter = 0;
+
+std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+unsigned long identity(const void* p) {
+  return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+[[noreturn]] void unexpected_kind(long kind, int line) {
+  report_fatal("Case value %ld unexpected at line %d of file \"%s\"\n", kind, line, "write");
+}
+
+}  // namespace
+
+fixup_chain& segment_fixups(unsigned seg) {
+  if (!segment_is_section(seg)) internal_abort("write", __LINE__, "segment_fixups");
+  return chains[seg];
+}
+
+void fixup_chain_select(unsigned seg) {
+  if (segment_is_section(seg)) current_chain = &chains[seg];
+}
+
+fixup_chain& current_fixup_chain() { return *current_chain; }
+
+void fixup_set_position_provider(position_provider provider) { position_source = provider; }
+
+fixup* fix_new_internal(frag* f, std::int32_t where, int size, symbol* add, symbol* sub,
+                        std::int32_t offset, bool pcrel, int /*reloc_type*/) {
+  fixup* fx = std::construct_at(static_cast<fixup*>(notes_pool.allocate(sizeof(fixup))));
+  fx->frag = f;
+  fx->where = where;
+  if (size < 0 || size > 255) {
+    report_error("field fx_size too small to hold %d", size);
+    internal_abort("write", __LINE__, "fix_new_internal");
+  }
+  fx->fx_size = static_cast<unsigned char>(size);
+  fx->add_symbol = add;
+  fx->sub_symbol = sub;
+  fx->offset = offset;
+  fx->pcrel = pcrel;
+  if (position_source) {
+    source_position pos = position_source();
+    fx->file = pos.file;
+    fx->line = pos.line;
+  }
+  if (current_chain->tail)
+    current_chain->tail->next = fx;
+  else
+    current_chain->root = fx;
+  current_chain->tail = fx;
+  return fx;
+}
+
+fixup* fix_new_symbol(frag* f, std::int32_t where, int size, symbol* add, std::int32_t offset,
+                      bool pcrel, int reloc_type) {
+  return fix_new_internal(f, where, size, add, nullptr, offset, pcrel, reloc_type);
+}
+
+fixup* fix_new_expression(frag* f, std::int32_t where, int size, expression& e, bool pcrel,
+                          int reloc_type) {
+  symbol* add = nullptr;
+  symbol* sub = nullptr;
+  std::int32_t offset = 0;
+  switch (e.op) {
+    case expr_kind::absent: break;
+    case expr_kind::constant: offset = e.number; break;
+    case expr_kind::add: {
+      symbol* sum = expression_symbol_for(e);
+      e = expression{};
+      e.op = expr_kind::symbol;
+      e.add_symbol = sum;
+      add = sum;
+      break;
+    }
+    case expr_kind::symbol:
+      add = e.add_symbol;
+      offset = e.number;
+      break;
+    case expr_kind::uminus:
+      sub = e.add_symbol;
+      offset = e.number;
+      break;
+    case expr_kind::subtract:
+      add = e.add_symbol;
+      sub = e.op_symbol;
+      offset = e.number;
+      break;
+    case expr_kind::symbol_rva: report_fatal("rva not supported");
+    default: report_error("expression too complex for fixup"); break;
+  }
+  return fix_new_internal(f, where, size, add, sub, offset, pcrel, reloc_type);
+}
+
+void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count) {
+  if (count < 1 || count > 4) internal_abort("write", __LINE__, "number_to_chars_bigendian");
+  for (int i = count - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>(value & 0xff);
+    value >>= 8;
+  }
+}
+
+std::int32_t relax_padding(std::uint32_t address, int power) {
+  if (power <= 0) return 0;
+  if (power > 32) power = 32;
+  const std::uint64_t mask = (std::uint64_t{1} << power) - 1;
+  const std::uint64_t a = address;
+  return static_cast<std::int32_t>(((a + mask) & ~mask) - a);
+}
+
+void note_segment_alignment(unsigned seg, unsigned power) {
+  if (seg == seg_absolute || seg >= segment_count) return;
+  if (power > alignments[seg]) alignments[seg] = power;
+}
+
+unsigned segment_alignment(unsigned seg) { return seg < segment_count ? alignments[seg] : 0; }
+
+void relax_set_target(const relax_target& t) { target = t; }
+
+namespace {
+
+const relax_entry& table_entry(unsigned state) {
+  if (!target.table || state >= target.table_size) internal_abort("write", __LINE__, "relax_segment");
+  return target.table[state];
+}
+
+// Address the variable part of f aims at: its offset plus, with a symbol,
+// the symbol's value and the address of the symbol's frag.
+std::int64_t variable_target(const frag* f) {
+  std::int64_t t = f->var_offset;
+  if (f->var_symbol) t += symbol_value(f->var_symbol) + std::int64_t{f->var_symbol->frag->address};
+  return t;
+}
+
+struct relax_pass {
+  std::uint32_t first_sequence;  // of the chain being relaxed
+  std::uint32_t last_sequence;
+  std::int32_t stretch;
+};
+
+// Growth of a machine-dependent frag in this pass; its state moves along
+// the next-state links as far as the distance requires.
+std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const relax_pass& pass) {
+  const unsigned start_state = f->subkind;
+  const relax_entry& start = table_entry(start_state);
+  std::int64_t aim = f->var_offset;
+  if (symbol* sym = f->var_symbol) {
+    const frag* sf = sym->frag;
+    aim += symbol_value(sym) + std::int64_t{sf->address};
+    // A frag later in this chain moves by the stretch later in this pass.
+    if (old_address <= sf->address && sf->relax_sequence > f->relax_sequence &&
+        sf->relax_sequence >= pass.first_sequence && sf->relax_sequence <= pass.last_sequence)
+      aim += pass.stretch;
+  }
+  if (f->pcrel_adjust != 0) internal_assert_failure("write", __LINE__, "relax_segment");
+  std::int64_t distance = wrap(aim - (std::int64_t{f->address} + f->fixed_size));
+  unsigned state = start_state;
+  const relax_entry* e = &start;
+  if (distance < 0) {
+    while (e->next_state && distance < e->backward_reach) e = &table_entry(state = e->next_state);
+  } else {
+    // A zero byte displacement would select the word form.
+    if (distance == 0 && state == 4) distance = std::int64_t{e->forward_reach} + 1;
+    while (e->next_state && e->forward_reach < distance) e = &table_entry(state = e->next_state);
+  }
+  const std::int32_t growth = static_cast<std::int32_t>(e->length) - start.length;
+  if (growth) f->subkind = static_cast<unsigned char>(state);
+  return growth;
+}
+
+}  // namespace
+
+void relax_segment(frag* first, segment seg) {
+  subseg_set_rest(seg, 0);
+
+  // First pass: addresses with the variable parts known so far.
+  relax_pass pass{relax_counter + 1, 0, 0};
+  std::uint32_t address = 0;
+  std::size_t frag_count = 0;
+  for (frag* f = first; f; f = f->next) {
+    ++frag_count;
+    f->relax_sequence = ++relax_counter;
+    f->address = address;
+    address += static_cast<std::uint32_t>(f->fixed_size);
+    switch (f->kind) {
+      case frag_fill:
+        address += static_cast<std::uint32_t>(std::int64_t{f->var_offset} * f->var_size);
+        break;
+      case frag_align:
+      case frag_align_code: {
+        std::int32_t padding = relax_padding(address, f->var_offset);
+        if (f->var_size > 0 && padding % f->var_size != 0) {
+          report_error("alignment padding (%d bytes) not a multiple of %ld", padding,
+                       static_cast<long>(f->var_size));
+          padding -= padding % f->var_size;
+        }
+        address += static_cast<std::uint32_t>(padding);
+        break;
+      }
+      case frag_org:
+      case frag_space: break;
+      case frag_machine_dependent: {
+        if (!target.estimate_size_before_relax) internal_abort("write", __LINE__, "relax_segment");
+        address += static_cast<std::uint32_t>(target.estimate_size_before_relax(f, seg));
+        break;
+      }
+      default: unexpected_kind(f->kind, __LINE__);
+    }
+  }
+  pass.last_sequence = relax_counter;
+
+  // Then passes until no frag changes size. States only advance, so the
+  // branches settle; the limit stops .org and alignment frags that keep
+  // pushing each other.
+  const std::size_t pass_limit = 4 * frag_count + 100;
+  for (std::size_t passes = 0;; ++passes) {
+    if (passes == pass_limit) {
+      report_error("frag addresses of segment %s do not settle; relaxation stopped",
+                   segment_name(seg));
+      break;
+    }
+    pass.stretch = 0;
+    bool changed = false;
+    for (frag* f = first; f; f = f->next) {
+      const std::uint32_t old_address = f->address;
+      const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
+      f->address = new_address;
+      std::int32_t growth = 0;
+      switch (f->kind) {
+        case frag_fill: break;
+        case frag_align:
+        case frag_align_code:
+          growth = relax_padding(new_address + static_cast<std::uint32_t>(f->fixed_size), f->var_offset) -
+                   relax_padding(old_address + static_cast<std::uint32_t>(f->fixed_size), f->var_offset);
+          break;
+        case frag_org: {
+          const std::int64_t next_address =
+              f->next ? std::int64_t{f->next->address}
+                      : std::int64_t{old_address} + f->fixed_size;
+          std::int64_t distance = wrap(variable_target(f) - next_address);
+          if (distance < 0) {
+            report_error("attempt to .org backwards ignored");
+            distance = 0;
+          }
+          growth = wrap(distance - pass.stretch);
+          break;
+        }
+        case frag_space:
+          if (symbol* sym = f->var_symbol) {
+            std::int32_t count = symbol_value(sym);
+            if (sym->frag != &zero_frag) report_error(".space specifies non-absolute value");
+            f->var_symbol = nullptr;
+            if (count < 0) {
+              report_warning(".space or .fill with negative value, ignored");
+              count = 0;
+            }
+            growth = count;
+            f->var_offset = count;
+          }
+          break;
+        case frag_machine_dependent: growth = relax_machine_dependent(f, old_address, pass); break;
+        default: unexpected_kind(f->kind, __LINE__);
+      }
+      if (growth) {
+        pass.stretch = wrap(std::int64_t{pass.stretch} + growth);
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+}
+
+void dump_fixup(const fixup* f) {
+  std::fprintf(stderr, "fix %lx %s:%d", identity(f), f->file ? f->file : "", static_cast<int>(f->line));
+  if (f->pcrel) std::fputs(" pcrel", stderr);
+  if (f->pcrel_adjust) std::fprintf(stderr, " pcrel_adjust=%d", f->pcrel_adjust);
+  if (f->im_disp) std::fputs(" im_disp", stderr);
+  if (f->tcbit) std::fputs(" tcbit", stderr);
+  if (f->done) std::fputs(" done", stderr);
+  std::fprintf(stderr, "\n    size=%d frag=%lx where=%ld offset=%lx addnumber=%lx", f->fx_size,
+               identity(f->frag), static_cast<long>(f->where),
+               static_cast<unsigned long>(static_cast<std::uint32_t>(f->offset)),
+               static_cast<unsigned long>(static_cast<std::uint32_t>(f->addnumber)));
+  debug_print_depth = 1;
+  if (f->add_symbol) {
+    std::fputs("\n   +<", stderr);
+    debug_print_symbol(stderr, f->add_symbol);
+    std::fputc('>', stderr);
+  }
+  if (f->sub_symbol) {
+    std::fputs("\n   -<", stderr);
+    debug_print_symbol(stderr, f->sub_symbol);
+    std::fputc('>', stderr);
+  }
+  std::fputc('\n', stderr);
+}
