@@ -28,12 +28,23 @@ with "#" but not "###", are comments):
                                 must be empty.
   exists NAME / absent NAME     a file is (not) left in the case's directory.
   same NAME1 NAME2              two files have identical contents.
+  contents NAME [contains|glob] expected contents of a file the last command
+                                left, followed by "| " lines (exact unless an
+                                option says otherwise).
+  nofiles PATTERN               no file in the case's directory (searched
+                                recursively) matches the glob PATTERN.
+
+A "glob" option on a stdout, stderr or contents block makes each expected line
+a shell-style pattern (fnmatch: *, ?, [...]) that the line in that place must
+match; it may be combined with "contains".
 
 Words of commands and env values may use $BIN (the programs' directory), $SRC
 (the source tree), $TMP (the case's directory) and $TESTS (tests/ in the source
 tree).
 """
 import argparse
+import fnmatch
+import glob
 import os
 import shlex
 import subprocess
@@ -54,12 +65,12 @@ class Command:
         self.stdin = stdin
         self.status = 0
         self.streams = {"stdout": ("exact", b""), "stderr": ("exact", b"")}
-        self.checks = []  # ("exists"|"absent", name) | ("same", a, b)
+        self.checks = []  # ("exists"|"absent"|"nofiles", name) | ("same", a, b) | ("contents", ...)
 
 
 def parse_block_options(words):
     opts = set(words)
-    unknown = opts - {"noeol", "escaped", "contains", "any"}
+    unknown = opts - {"noeol", "escaped", "contains", "any", "glob"}
     if unknown:
         raise ValueError("unknown block option(s): " + " ".join(sorted(unknown)))
     return opts
@@ -72,6 +83,11 @@ def block_bytes(lines, opts):
     if "escaped" in opts:
         return text.encode("latin-1").decode("unicode_escape").encode("latin-1")
     return text.encode("utf-8")
+
+
+def block_mode(opts):
+    mode = "contains" if "contains" in opts else ("any" if "any" in opts else "exact")
+    return mode + ("+glob" if "glob" in opts else "")
 
 
 def parse(path):
@@ -91,11 +107,14 @@ def parse(path):
             case.steps.append(("file", args[0], data))
         elif kind == "stdin":
             pending_stdin = data
+        elif kind == "contents":
+            if cmd is None:
+                raise ValueError(f"{path}: contents before any command in '{case.title}'")
+            cmd.checks.append(("contents", args[0], block_mode(opts), data))
         else:
             if cmd is None:
                 raise ValueError(f"{path}: {kind} before any command in '{case.title}'")
-            mode = "contains" if "contains" in opts else ("any" if "any" in opts else "exact")
-            cmd.streams[kind] = (mode, data)
+            cmd.streams[kind] = (block_mode(opts), data)
         pending = None
 
     with open(path, encoding="utf-8") as f:
@@ -132,7 +151,9 @@ def parse(path):
                 case.steps.append(("env", key, value))
             elif word == "status":
                 cmd.status = int(rest)
-            elif word in ("exists", "absent"):
+            elif word == "contents":
+                pending = ("contents", args[:1], parse_block_options(args[1:]), [])
+            elif word in ("exists", "absent", "nofiles"):
                 cmd.checks.append((word, rest.strip()))
             elif word == "same":
                 cmd.checks.append(("same", args[0], args[1]))
@@ -142,10 +163,30 @@ def parse(path):
     return cases
 
 
-def contains_lines(haystack, needle):
+def contains_lines(haystack, needle, pattern=False):
     hay = haystack.split(b"\n")
     nee = needle.rstrip(b"\n").split(b"\n")
-    return any(hay[i:i + len(nee)] == nee for i in range(len(hay) - len(nee) + 1))
+    return any(lines_equal(hay[i:i + len(nee)], nee, pattern) for i in range(len(hay) - len(nee) + 1))
+
+
+def lines_equal(got, want, pattern):
+    if not pattern:
+        return got == want
+    return len(got) == len(want) and all(
+        fnmatch.fnmatchcase(g.decode("utf-8", "replace"), w.decode("utf-8", "replace"))
+        for g, w in zip(got, want))
+
+
+def output_matches(mode, got, want):
+    pattern = mode.endswith("+glob")
+    mode = mode.split("+")[0]
+    if mode == "any":
+        return True
+    if mode == "contains":
+        return contains_lines(got, want, pattern)
+    if not pattern:
+        return got == want
+    return lines_equal(got.split(b"\n"), want.split(b"\n"), True)
 
 
 def run_case(case, bindir, source, keep):
@@ -188,9 +229,7 @@ def run_case(case, bindir, source, keep):
                     failures.append(f"{label}: status {proc.returncode}, expected {cmd.status}")
                 for name, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
                     mode, want = cmd.streams[name]
-                    ok = (mode == "any" or (mode == "exact" and got == want)
-                          or (mode == "contains" and contains_lines(got, want)))
-                    if not ok:
+                    if not output_matches(mode, got, want):
                         failures.append(f"{label}: {name} differs ({mode})\n"
                                         f"--- expected\n{want.decode('utf-8', 'replace')}"
                                         f"--- got\n{got.decode('utf-8', 'replace')}---")
@@ -199,6 +238,22 @@ def run_case(case, bindir, source, keep):
                         failures.append(f"{label}: {check[1]} was not left behind")
                     elif check[0] == "absent" and os.path.exists(os.path.join(tmp, check[1])):
                         failures.append(f"{label}: {check[1]} should not exist")
+                    elif check[0] == "nofiles":
+                        hits = glob.glob(os.path.join(tmp, "**", check[1]), recursive=True)
+                        if hits:
+                            failures.append(f"{label}: files matching {check[1]} were left: "
+                                            + " ".join(os.path.relpath(h, tmp) for h in hits))
+                    elif check[0] == "contents":
+                        _, name, mode, want = check
+                        try:
+                            got = open(os.path.join(tmp, name), "rb").read()
+                        except OSError as e:
+                            failures.append(f"{label}: cannot read {name}: {e}")
+                            continue
+                        if not output_matches(mode, got, want):
+                            failures.append(f"{label}: {name} differs ({mode})\n"
+                                            f"--- expected\n{want.decode('utf-8', 'replace')}"
+                                            f"--- got\n{got.decode('utf-8', 'replace')}---")
                     elif check[0] == "same":
                         a, b = (open(os.path.join(tmp, n), "rb").read() for n in check[1:])
                         if a != b:
