@@ -1,5 +1,6 @@
 #include "assembler/target/operands.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -216,10 +217,24 @@ operand_value reduce(int r, const operand_value* v, operand& op) {
   return result;
 }
 
+// The parser's state and value stacks. Their memory is kept from one parse
+// to the next; the room a parse may use is counted by the parser itself.
+struct parse_stacks {
+  std::vector<std::uint16_t> states;
+  std::vector<operand_value> values;
+};
+parse_stacks& shared_stacks() {
+  static parse_stacks stacks;
+  return stacks;
+}
+
 // The LALR(1) parse over the lexer's tokens.
 class operand_parser {
  public:
-  operand_parser(char* text, operand& op) : lexer_(text), op_(op) {
+  operand_parser(char* text, operand& op)
+      : lexer_(text), op_(op), states_(shared_stacks().states), values_(shared_stacks().values) {
+    states_.clear();
+    values_.clear();
     states_.reserve(initial_stack_room);
     values_.reserve(initial_stack_room);
   }
@@ -280,8 +295,8 @@ class operand_parser {
 
   operand_lexer lexer_;
   operand& op_;
-  std::vector<std::uint16_t> states_;
-  std::vector<operand_value> values_;
+  std::vector<std::uint16_t>& states_;
+  std::vector<operand_value>& values_;
   std::size_t room_ = initial_stack_room;
 };
 
