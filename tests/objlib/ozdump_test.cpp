@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,38 @@ TEST_F(ozdump_test, several_files_are_named_and_a_bad_one_does_not_stop_the_rest
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ozdump: " + missing + ": " + std::strerror(ENOENT) + "\n");
   EXPECT_EQ(r.out, object + ":\n" + strings_view);
+}
+
+TEST_F(ozdump_test, damaged_objects_never_crash_the_dump) {
+  const bytes full = read_file(object);
+  std::mt19937 random(2024);
+  std::string damaged = dir.file("damaged.o");
+  int dumped = 0;
+  for (int round = 0; round < 150; ++round) {
+    bytes image = full;
+    for (int f = 0; f < 4; ++f) image[random() % image.size()] = static_cast<unsigned char>(random());
+    if (round % 5 == 0) image.resize(random() % image.size());
+    write_file(damaged, image);
+    run_result r = run_ozdump(dir, {"-t", damaged});
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << "round " << round << ": status " << r.status;
+    if (r.status == 0) {
+      ++dumped;
+      EXPECT_EQ(r.err, "");
+      // Every line is clean text: printable, no trailing blank.
+      for (std::size_t start = 0; start < r.out.size();) {
+        std::size_t end = r.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = r.out.substr(start, end - start);
+        EXPECT_FALSE(line.empty() || line.back() == ' ') << line;
+        for (unsigned char c : line) ASSERT_TRUE(c >= 0x20 && c < 0x7f) << line;
+        start = end + 1;
+      }
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err.rfind("ozdump: " + damaged + ": ", 0), 0u) << r.err;
+    }
+  }
+  EXPECT_GT(dumped, 0);
 }
 
 }  // namespace
