@@ -48,8 +48,8 @@ std::optional<std::string_view> coff_object::symbol_name(const coff_syment& entr
 }
 
 const coff_symbol_data* coff_object::symbol_at(std::uint32_t index) const {
-  auto it = std::lower_bound(symbols.begin(), symbols.end(), index,
-                             [](const coff_symbol_data& s, std::uint32_t i) { return s.index < i; });
+  auto before = [](const coff_symbol_data& s, std::uint32_t i) { return s.index < i; };
+  auto it = std::lower_bound(symbols.begin(), symbols.end(), index, before);
   return it != symbols.end() && it->index == index ? &*it : nullptr;
 }
 
@@ -149,7 +149,8 @@ bool coff_decode_object(dax_handle* handle, std::vector<unsigned char> image, co
   }
 
   // The string table follows the symbols, when anything follows them.
-  const std::uint64_t strings_at = symbols_at + std::uint64_t{header.symbol_count} * coff_syment_size;
+  const std::uint64_t strings_at =
+      symbols_at + std::uint64_t{header.symbol_count} * coff_syment_size;
   if (strings_at == file_size) return true;
   if (!fits(strings_at, 4, 1, file_size))
     return fail(message, dax_error_file_truncated,

@@ -103,7 +103,10 @@ struct dax_coff_private {
   std::uint16_t file_flags;
 };
 
-// One open file.
+// One open file. Handles that own a stream come from dax_create_output or
+// dax_open_input and are freed by dax_release. A default-constructed handle
+// with only its target set (dax_lookup_target) serves to encode or decode
+// records in memory.
 struct dax_handle {
   const char* file_name = nullptr;  // caller's text, not copied
   const dax_target* target = nullptr;
