@@ -67,7 +67,7 @@ void set_pc_base_with_index(operand& op, std::int32_t first, std::int32_t pc) {
   set_index(op, index_spec{first, 0, 1});
 }
 
-// An MIT base written before "@" in the forms (an)@, an@+ and an@- must be
+// An MIT base written before "@" in the forms an@, an@+ and an@- must be
 // an address register.
 void check_mit_address_reg(std::int32_t reg) {
   if (!is_addr_reg(reg)) operand_error("syntax error");
