@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
   }
   if (!output.empty()) {
     std::ofstream out(output);
-    out << program << " output for " << (files.empty() ? std::string("-") : base_name(files[0])) << "\n";
+    std::string input = files.empty() ? std::string("-") : files[0];
+    out << program << " output for " << (is_temp_name(input, tmpdir) ? names.label(input) : base_name(input)) << "\n";
   }
 
   std::string fail = env_or("STANDIN_FAIL", "");

@@ -19,7 +19,7 @@ with "#" but not "###", are comments):
                                 build's bin directory first, but argv[0] stays as
                                 written, so messages show the plain name.
   status N                      expected exit status of the last command (0 if
-                                not given).
+                                not given); "status any" accepts every status.
   stdout [contains|any] [noeol] expected standard output of the last command,
   stderr [contains|any] [noeol] followed by "| " lines. Without "contains" the
                                 output must match exactly; "contains" means the
@@ -150,7 +150,7 @@ def parse(path):
                 key, _, value = rest.partition("=")
                 case.steps.append(("env", key, value))
             elif word == "status":
-                cmd.status = int(rest)
+                cmd.status = None if rest.strip() == "any" else int(rest)
             elif word == "contents":
                 pending = ("contents", args[:1], parse_block_options(args[1:]), [])
             elif word in ("exists", "absent", "nofiles"):
@@ -225,7 +225,7 @@ def run_case(case, bindir, source, keep):
                     failures.append(f"$ {' '.join(cmd.words)}: {e}")
                     break
                 label = "$ " + " ".join(cmd.words)
-                if proc.returncode != cmd.status:
+                if cmd.status is not None and proc.returncode != cmd.status:
                     failures.append(f"{label}: status {proc.returncode}, expected {cmd.status}")
                 for name, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
                     mode, want = cmd.streams[name]
