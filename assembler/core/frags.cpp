@@ -117,6 +117,30 @@ void subseg_set_rest(segment seg, int number) {
   if (sub->last_frag != current_frag) internal_assert_failure("subsegs", 309, "subseg_set_rest");
 }
 
+void subsections_close_last_frags() {
+  const segment saved_segment = current_segment;
+  const int saved_number = current_subsection_number;
+  for (subsection* sub = subsection_list; sub; sub = sub->next) {
+    subseg_set_rest(static_cast<segment>(sub->segment), sub->number);
+    close_as_fill();
+  }
+  subseg_set_rest(saved_segment, saved_number);
+}
+
+frag* subsections_join(segment seg) {
+  frag* first = nullptr;
+  frag* last = nullptr;
+  for (subsection* sub = subsection_list; sub; sub = sub->next) {
+    if (sub->segment != seg) continue;
+    if (last)
+      last->next = sub->first_frag;
+    else
+      first = sub->first_frag;
+    last = sub->last_frag;
+  }
+  return first;
+}
+
 void subsection_select(segment seg, int number) {
   if (current_subsection && seg == current_segment && number == current_subsection_number) return;
   subseg_set_rest(seg, number);

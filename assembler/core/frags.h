@@ -79,6 +79,13 @@ void subsections_begin();
 // Subsection 0 record of a section (1-10), for the object writer.
 subsection* section_first_subsection(unsigned seg);
 
+// End of the statement pass: the open frag of every subsection is closed as
+// a fill frag (an empty frag follows it), so every fixed size is final.
+void subsections_close_last_frags();
+// The frag chains of seg's subsections joined in subsection order; the
+// first frag, or null when seg has no subsection.
+frag* subsections_join(segment seg);
+
 void subseg_set_rest(segment seg, int number);
 // As subseg_set_rest, but nothing happens when (seg, number) is current.
 void subsection_select(segment seg, int number);
