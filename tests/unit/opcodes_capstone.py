@@ -19,7 +19,8 @@ Writes one line per row, tab-separated:
 
 Rows of families capstone cannot decode (68851 and 68030 MMU instructions,
 the 68040/68060 pflush/ptest/plpa forms, CPU32 instructions, several 68881
-forms) are skipped with the reason; their bits rest on the manuals alone.
+forms) are skipped with the reason; opcodes_test.cpp checks a sample of them
+against words assembled by hand from the manuals.
 Where capstone is known to print something slightly off for a correct
 encoding, the expected text follows capstone's rendering and the comment says
 which field is still checked.
@@ -43,7 +44,6 @@ class Instance:
         self.count = 2 if mask & 0xffff else 1
         self.inserted = []   # insert_word: each new word lands at position count
         self.appended = []   # extension words after the fixed words
-        self.texts = []
 
     def install(self, placement, v):
         w = self.words
@@ -104,8 +104,8 @@ EA_CHOICE = {'!': EA_AIND, '`': EA_PREDEC, '$': EA_DREG, '%': EA_DREG,
              '?': EA_DREG, '@': EA_DREG, '~': EA_AIND, '|': EA_AIND}
 
 
-def ea_operand(inst, kind, placement, reg, prefer=None):
-    mode = prefer or EA_CHOICE[kind]
+def ea_operand(inst, kind, placement, reg):
+    mode = EA_CHOICE[kind]
     if mode == EA_DREG:
         field, text = (0, reg), 'd%d' % reg
     elif mode == EA_AIND:
@@ -163,8 +163,6 @@ def build(mn, bits, mask, desc):
     for kind, pl in pairs:
         if kind in EA_CHOICE:
             texts.append(ea_operand(inst, kind, pl, reg))
-            if pl == 'd':
-                pass
         elif kind in '#^':
             if pl == 'b':
                 inst.insert_word(0x12)

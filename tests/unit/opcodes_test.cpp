@@ -26,6 +26,8 @@ namespace {
 
 // Every mnemonic with its variants in order: descriptor and processor mask
 // (hex), "(none)" for no operands. Mnemonics sharing a chain share a line.
+// lpstop takes its immediate operand ("#w"): without it the instruction
+// would lack the status-register word it stops with.
 constexpr std::string_view reference_chains = R"chains(
 - abcd addxb addxw addxl sbcd subxb subxw subxl: DsDd 13f, -s-d 13f
 - addaw cmpaw moveaw subaw: *wAd 13f
@@ -184,7 +186,7 @@ constexpr std::string_view reference_chains = R"chains(
 - jmp jsr pea: !s 13f
 - jra jbsr: Bg 13f, !s 13f
 - lea: !sAd 13f
-- lpstop: (none) 120
+- lpstop: #w 120
 - linkw: As#w 13f
 - linkl: As#l 13c
 - link: As#W 13f, As#l 13c
@@ -465,7 +467,7 @@ TEST(opcode_table, hand_assembled_encodings) {
       {"plpar", "as", 0xf5c80000, 1},
       // CPU32.
       {"bgnd", "", 0x4afa0000, 1},
-      {"lpstop", "", 0xf80001c0, 2},
+      {"lpstop", "#w", 0xf80001c0, 2},
       {"tblsb", "`sD1", 0xf8000c00, 2},      // signed, table form, round
       {"tblsnw", "`sD1", 0xf8000e40, 2},     // no rounding
       {"tbluw", "DsD3D1", 0xf8000040, 2},    // unsigned, register interpolate
