@@ -1,7 +1,10 @@
 // Search lists, file lookup, temporary names and running programs.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "driver/diagnostics.h"
 #include "driver/run.h"
@@ -177,6 +180,28 @@ TEST(temp_files, lists_and_removal) {
   t.remove_temp_files();
   EXPECT_NE(access(f1.c_str(), F_OK), 0);
   EXPECT_EQ(access(sub.c_str(), F_OK), 0);
+}
+
+TEST(run, termination_signal_removes_temporaries_and_kills) {
+  scratch_dir dir;
+  std::string always = dir.make_file("always");
+  std::string failure = dir.make_file("failure");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    vyr::temp_files t;
+    t.queue_temp_file(always, true, false);
+    t.queue_temp_file(failure, false, true);
+    vyr::install_signal_handlers();
+    raise(SIGTERM);
+    _exit(0);  // not reached: the routine dies of the same signal
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_NE(access(always.c_str(), F_OK), 0);
+  EXPECT_NE(access(failure.c_str(), F_OK), 0);
 }
 
 TEST(run, spawning_real_programs) {

@@ -94,3 +94,19 @@ env COMPILER_PATH=$BIN/standins
 $ vyr -B$TMP/conf/ a.o
 contents tools.log glob
 | zelk -L*/conf/m68k/1_2_0 -L*/conf a.o
+
+### a multilib table from the specs file
+file conf/specs
+| *multilib:
+| fast mfast !mslow;
+| slow mslow;
+| . ;
+|
+$ vyr -B$TMP/conf/ -print-multi-lib
+stdout
+| fast;@mfast
+| slow;@mslow
+| .;
+$ vyr -B$TMP/conf/ -mfast -print-multi-directory
+stdout
+| fast
