@@ -123,6 +123,7 @@ void subsections_close_last_frags() {
   for (subsection* sub = subsection_list; sub; sub = sub->next) {
     subseg_set_rest(static_cast<segment>(sub->segment), sub->number);
     close_as_fill();
+    frag_make_fill(current_frag);  // the empty frag that ends the chain
   }
   subseg_set_rest(saved_segment, saved_number);
 }

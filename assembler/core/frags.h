@@ -80,7 +80,8 @@ void subsections_begin();
 subsection* section_first_subsection(unsigned seg);
 
 // End of the statement pass: the open frag of every subsection is closed as
-// a fill frag (an empty frag follows it), so every fixed size is final.
+// a fill frag and followed by an empty fill frag, so every fixed size is
+// final and every frag of the chains has a valid kind.
 void subsections_close_last_frags();
 // The frag chains of seg's subsections joined in subsection order; the
 // first frag, or null when seg has no subsection.

@@ -15,6 +15,7 @@ relax_target target;
 // Every frag relaxed gets the next number, so "later in the chain being
 // relaxed" is a comparison instead of a walk.
 std::uint32_t relax_counter = 0;
+unsigned last_pass_count = 0;
 
 std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
@@ -229,6 +230,7 @@ void relax_segment(frag* first, segment seg) {
   // branches settle; the limit stops .org and alignment frags that keep
   // pushing each other.
   const std::size_t pass_limit = 4 * frag_count + 100;
+  last_pass_count = 0;
   for (std::size_t passes = 0;; ++passes) {
     if (passes == pass_limit) {
       report_error("frag addresses of segment %s do not settle; relaxation stopped",
@@ -237,6 +239,7 @@ void relax_segment(frag* first, segment seg) {
     }
     pass.stretch = 0;
     bool changed = false;
+    ++last_pass_count;
     for (frag* f = first; f; f = f->next) {
       const std::uint32_t old_address = f->address;
       const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
@@ -285,6 +288,8 @@ void relax_segment(frag* first, segment seg) {
     if (!changed) break;
   }
 }
+
+unsigned relax_last_pass_count() { return last_pass_count; }
 
 void dump_fixup(const fixup* f) {
   std::fprintf(stderr, "fix %lx %s:%d", identity(f), f->file ? f->file : "", static_cast<int>(f->line));

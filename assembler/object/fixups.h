@@ -84,6 +84,9 @@ void relax_set_target(const relax_target& target);
 // Gives every frag of the chain starting at first (all subsections of seg
 // joined) its address and settles every machine-dependent state.
 void relax_segment(frag* first, segment seg);
+// Passes the last relax_segment made after its first one, the last of them
+// changing nothing (for statistics and tests).
+unsigned relax_last_pass_count();
 
 // Debugging dump on standard error.
 void dump_fixup(const fixup* f);
