@@ -1,6 +1,5 @@
 #include "assembler/core/scrubber.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -484,8 +483,14 @@ bool scrub_pass::dispatch(int c) {
           value = char_escape(escaped);
         }
       }
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(value) & 0xffu);
+      // The value in decimal (0 to 255).
+      unsigned v = static_cast<unsigned>(value) & 0xffu;
+      char digits[4];
+      char* d = digits;
+      if (v >= 100) *d++ = static_cast<char>('0' + v / 100);
+      if (v >= 10) *d++ = static_cast<char>('0' + v / 10 % 10);
+      *d++ = static_cast<char>('0' + v % 10);
+      *d = '\0';
       int closing = get();
       if (closing != '\'') unget(closing);
       if (digits[1] == '\0') {
