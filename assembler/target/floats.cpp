@@ -5,6 +5,7 @@
 #include "assembler/target/floats.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "assembler/core/messages.h"
@@ -642,7 +643,7 @@ int float_read_decimal(const char*& position, float_number& out, std::string_vie
     position = p;
     return float_read_ok;
   }
-  if (at_word(p, "nan")) {
+  if (std::strncmp(p, "nan", 3) == 0) {
     set_special(out, '\0');
     position = p + 3;
     return float_read_ok;

@@ -81,7 +81,7 @@ enum : int {
   float_read_exponent_overflow = 2,  // decimal exponent of magnitude 2048 or more
 };
 
-// Reads an optional sign and then "inf"/"infinity"/"nan" (any case) or a
+// Reads an optional sign and then "inf" or "infinity" (any case), "nan", or a
 // decimal number with an optional exponent into `out`, with `out`'s
 // precision; advances `position` past what was read. In MRI mode "_" is
 // passed over before and after the exponent letter. No digits at all gives

@@ -211,7 +211,7 @@ TEST(float_text, infinities_and_not_a_number) {
        {0x7fff, 0xffff, 0xffff, 0xffff},
        {0x7fff, 0x0000, 0xffff, 0xffff, 0xffff, 0xffff},
        {0x7fff, 0x0000, 0xffff, 0xffff, 0xffff, 0xffff}},
-      {"-NaN)", 4,
+      {"-nan)", 4,
        {0x7fff, 0xffff},
        {0x7fff, 0xffff, 0xffff, 0xffff},
        {0x7fff, 0x0000, 0xffff, 0xffff, 0xffff, 0xffff},
@@ -261,6 +261,7 @@ TEST(float_reader, stops_after_the_number_and_reports_exponent_overflow) {
       {"", float_read_ok, 0, {0x0000, 0x0000}},
       {"-", float_read_ok, 1, {0x8000, 0x0000}},
       {"abc", float_read_ok, 0, {0x0000, 0x0000}},
+      {"NaN", float_read_ok, 0, {0x0000, 0x0000}},  // only "inf" ignores letter case
       {"0e5000", float_read_ok, 6, {0x0000, 0x0000}},  // zero whatever its exponent
       {"1e3000", float_read_exponent_overflow, 6, {}},
       {"1e-3000", float_read_exponent_overflow, 7, {}},
