@@ -1,5 +1,6 @@
 #include "assembler/core/input.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,7 +16,11 @@ namespace {
 // One leading newline, room for a carried line and a new block, one NUL.
 constexpr std::size_t line_buffer_size = 1 + 2 * input_block_size + 1;
 
-using line_buffer_ptr = std::unique_ptr<char[]>;
+// Line buffers come from the assembler's allocation routine.
+struct free_block {
+  void operator()(char* block) const { std::free(block); }
+};
+using line_buffer_ptr = std::unique_ptr<char, free_block>;
 
 // Everything about the input being read now; a copy of it is kept for every
 // open include file or expansion text underneath.
@@ -57,9 +62,9 @@ line_buffer_ptr new_line_buffer() {
     buffer = std::move(spare_line_buffers.back());
     spare_line_buffers.pop_back();
   } else {
-    buffer = std::make_unique<char[]>(line_buffer_size);
+    buffer.reset(static_cast<char*>(xmalloc(line_buffer_size)));
   }
-  buffer[0] = '\n';
+  buffer.get()[0] = '\n';
   return buffer;
 }
 

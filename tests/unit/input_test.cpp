@@ -539,4 +539,10 @@ TEST(string_buffer, text_operations) {
   EXPECT_EQ(moved[3], 'a');
 }
 
+TEST_F(input, missing_name_is_an_internal_error) {
+  EXPECT_EXIT(input_start_file(nullptr), testing::ExitedWithCode(1),
+              "^Assembler messages:\nInternal error!\nAssertion failure in input_file_open at "
+              "input-file line 139\\.\nPlease report this bug\\.\n$");
+}
+
 }  // namespace
