@@ -214,31 +214,32 @@ struct power_tables {
   std::array<power_entry, power_count> negative;
 };
 
-// `value` times 65536^exponent, rounded up to power_digits digits; `inexact`
-// tells that `value` is already below the number it stands for.
-power_entry make_entry(const big_natural& value, long exponent, bool inexact) {
-  std::vector<float_digit> d = value.digits();
-  const std::size_t drop = d.size() > power_digits ? d.size() - power_digits : 0;
-  inexact = inexact || std::any_of(d.begin(), d.begin() + static_cast<long>(drop),
-                                   [](float_digit x) { return x != 0; });
-  d.erase(d.begin(), d.begin() + static_cast<long>(drop));
-  exponent += static_cast<long>(drop);
-  if (inexact) {
-    std::size_t i = 0;
-    for (; i < d.size() && d[i] == 0xffff; ++i) d[i] = 0;
-    if (i < d.size()) {
-      ++d[i];
-    } else {
-      // Every digit carried over: the value is now 65536^size, one digit up.
-      std::fill(d.begin(), d.end(), float_digit{0});
-      d.back() = 1;
-      ++exponent;
-    }
+// Adds one unit in the last digit of `e`, the carry running up.
+void round_up(power_entry& e) {
+  std::size_t i = 0;
+  for (; i < e.size && e.digits[i] == 0xffff; ++i) e.digits[i] = 0;
+  if (i < e.size) {
+    ++e.digits[i];
+  } else {
+    // Every digit carried over: the value is now 65536^size, one digit up.
+    e.digits[e.size - 1] = 1;
+    ++e.exponent;
   }
+}
+
+// The digits `digits[0..count)` (least significant first) times
+// 65536^exponent, rounded up to power_digits digits; `inexact` tells that they
+// are already below the number they stand for.
+template <typename digit_type>
+power_entry make_entry(const digit_type* digits, std::size_t count, long exponent, bool inexact) {
+  while (count > 0 && digits[count - 1] == 0) --count;
+  const std::size_t drop = count > power_digits ? count - power_digits : 0;
+  inexact = inexact || std::any_of(digits, digits + drop, [](digit_type x) { return x != 0; });
   power_entry e;
-  std::copy(d.begin(), d.end(), e.digits.begin());
-  e.size = d.size();
-  e.exponent = exponent;
+  e.size = count - drop;
+  for (std::size_t i = 0; i < e.size; ++i) e.digits[i] = static_cast<float_digit>(digits[drop + i]);
+  e.exponent = exponent + static_cast<long>(drop);
+  if (inexact) round_up(e);
   return e;
 }
 
@@ -247,14 +248,14 @@ power_tables build_power_tables() {
   big_natural power(10);
   for (int k = 0; k < power_count; ++k) {
     if (k > 0) power = multiply(power, power);
-    t.positive[k] = make_entry(power, 0, false);
+    t.positive[k] = make_entry(power.digits().data(), power.digits().size(), 0, false);
     // 10^-n is 65536^s / 10^n times 65536^-s; s leaves more quotient digits
     // than an entry keeps.
     const long s = static_cast<long>(power.bit_length() / 16 + power_digits + 2);
     big_natural remainder(1);
     remainder.shift_left(static_cast<std::size_t>(16 * s));
     const big_natural quotient = remainder.divide(power);
-    t.negative[k] = make_entry(quotient, -s, !remainder.is_zero());
+    t.negative[k] = make_entry(quotient.digits().data(), quotient.digits().size(), -s, !remainder.is_zero());
   }
   return t;
 }
@@ -271,26 +272,7 @@ power_entry multiply_rounding_up(const power_entry& a, const power_entry& b) {
     }
     acc[i + b.size] = carry;
   }
-  std::size_t top = a.size + b.size;
-  while (top > 0 && acc[top - 1] == 0) --top;
-  const std::size_t drop = top > power_digits ? top - power_digits : 0;
-  const bool inexact = std::any_of(acc.begin(), acc.begin() + static_cast<long>(drop),
-                                   [](std::uint32_t x) { return x != 0; });
-  power_entry product;
-  product.size = top - drop;
-  for (std::size_t i = 0; i < product.size; ++i) product.digits[i] = static_cast<float_digit>(acc[i + drop]);
-  product.exponent = a.exponent + b.exponent + static_cast<long>(drop);
-  if (inexact) {
-    std::size_t i = 0;
-    for (; i < product.size && product.digits[i] == 0xffff; ++i) product.digits[i] = 0;
-    if (i < product.size) {
-      ++product.digits[i];
-    } else {
-      product.digits[product.size - 1] = 1;
-      ++product.exponent;
-    }
-  }
-  return product;
+  return make_entry(acc.data(), a.size + b.size, a.exponent + b.exponent, false);
 }
 
 const power_tables& tables() {
