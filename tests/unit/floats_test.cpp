@@ -88,7 +88,7 @@ struct text_case {
 //       return (w0 << 80) | (q // 10 ** 16) << 64 | int(str(q % 10 ** 16).zfill(16), 16)
 //   fmt = {'f': (2, lambda v: ieee(v, 2, 8)), 'd': (4, lambda v: ieee(v, 4, 11)),
 //          'x': (6, extended), 'p': (6, packed)}
-//   for letter, texts in cases.items():     # cases: the texts of the table below
+//   for letter, texts in cases.items():     # cases: {letter: [texts]} of the table below
 //       n, conv = fmt[letter]
 //       for t in texts:
 //           sign, v = read(t, n)
@@ -122,6 +122,8 @@ const std::vector<text_case> text_cases = {
     {"0.1", 'd', {0x3fb9, 0x9999, 0x9999, 0x999a}},
     {"1e23", 'd', {0x44b5, 0x2d02, 0xc7e1, 0x4af7}},  // an exact tie
     {"9007199254740993", 'd', {0x4340, 0x0000, 0x0000, 0x0001}},
+    // An exact tie reached through the factors 10^-1, 10^-4 and 10^-8.
+    {"1343481475561.2471923828125", 'd', {0x4273, 0x8cdb, 0xc71e, 0x93f5}},
     {"123.456e-2", 'd', {0x3ff3, 0xc0c1, 0xfc8f, 0x3238}},
     {"1.7976931348623157e308", 'd', {0x7fef, 0xffff, 0xffff, 0xffff}},
     {"1.8e308", 'd', invalid},
