@@ -404,6 +404,14 @@ void number_after_zero(expression& out) {
   set_constant(out, 0);
 }
 
+// Decimal digits, ".", a digit: a number with a fraction such as «1.5»,
+// which integer directives report as a floating-point value rather than as
+// junk after the integer part.
+bool decimal_fraction_follows(const char* p) {
+  while (is_digit(*p)) ++p;
+  return p[0] == '.' && is_digit(p[1]);
+}
+
 bool same_frag_section_symbols(symbol* a, symbol* b) {
   return a->frag == b->frag && segment_is_section(symbol_segment(a));
 }
@@ -567,7 +575,10 @@ segment parse_operand(expression& out) {
 
     case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
       --input_pos;
-      parse_integer(mri() ? 0 : 10, out);
+      if (!mri() && decimal_fraction_follows(input_pos))
+        read_float_constant(out, 0);
+      else
+        parse_integer(mri() ? 0 : 10, out);
       break;
 
     case '0':
@@ -579,6 +590,11 @@ segment parse_operand(expression& out) {
           parse_integer(0, out);
           break;
         }
+      }
+      if (!mri() && decimal_fraction_follows(input_pos - 1)) {
+        --input_pos;
+        read_float_constant(out, 0);
+        break;
       }
       number_after_zero(out);
       break;

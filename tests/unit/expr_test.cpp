@@ -148,6 +148,18 @@ TEST_F(expr_test, floating_point_constants) {
   EXPECT_EQ(p.e.op, expr_kind::constant);
   EXPECT_EQ(p.e.number, 1);
   EXPECT_MESSAGE(p.messages, ("Warning: right operand is a float; integer 0 assumed"));
+  // A decimal number with a fraction is a floating-point value too, so that
+  // integer directives can say so.
+  for (const char* text : {"1.5", "10.25e2", "0.5"}) {
+    p = parse(text);
+    EXPECT_EQ(p.e.op, expr_kind::big) << text;
+    EXPECT_EQ(p.e.number, -1) << text;
+    EXPECT_EQ(p.rest, "") << text;
+  }
+  p = parse("4.w");
+  EXPECT_EQ(p.e.op, expr_kind::constant);
+  EXPECT_EQ(p.rest, ".w");
+
   p = parse("0d1e5000");
   EXPECT_EQ(p.e.op, expr_kind::big);
   EXPECT_MESSAGE(p.messages, ("Error: bad floating-point constant: exponent overflow, probably assembling junk"));
