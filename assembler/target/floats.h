@@ -83,9 +83,10 @@ enum : int {
 
 // Reads an optional sign and then "inf" or "infinity" (any case), "nan", or a
 // decimal number with an optional exponent into `out`, with `out`'s
-// precision; advances `position` past what was read. In MRI mode "_" is
-// passed over before and after the exponent letter. No digits at all gives
-// zero. After an exponent overflow `out` holds a value too large (or too
+// precision; advances `position` past what was read. An exponent letter is
+// taken only when digits (after an optional sign) follow it. In MRI mode "_"
+// is passed over before and after the exponent letter. No significant digits
+// gives zero, whatever the exponent. After an exponent overflow `out` holds a value too large (or too
 // small) for every format, so converting it fails.
 int float_read_decimal(const char*& position, float_number& out,
                        std::string_view decimal_marks = ".",
