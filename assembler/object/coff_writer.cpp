@@ -1,0 +1,738 @@
+#include "assembler/object/coff_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assembler/core/messages.h"
+#include "assembler/core/settings.h"
+#include "assembler/object/coff_sections.h"
+#include "assembler/target/m68k_fixups.h"
+#include "objlib/coff_records.h"
+#include "objlib/dax.h"
+
+namespace {
+
+constexpr const char* source_name = "obj-format";
+
+writer_target target_ops = m68k_writer_target();
+frag_converter converter = nullptr;
+dax_handle* output_handle = nullptr;
+
+// A long name and the string-table offset handed out for it.
+struct string_piece {
+  std::uint32_t offset;
+  std::string_view text;
+};
+
+// State of the one run of the writer.
+struct writer_state {
+  std::uint32_t string_table_size = 4;  // the length word itself
+  std::vector<symbol*> block_stack;
+  symbol* last_function = nullptr;
+  symbol* last_tag = nullptr;
+  std::int32_t last_file_index = 0;
+  std::size_t next_long_file_name = 0;
+  std::vector<symbol*> defined_globals;
+  std::vector<symbol*> undefined_externals;
+  std::vector<string_piece> strings;
+  // Records merged into the real symbol of their name, and that symbol.
+  std::unordered_map<symbol*, symbol*> merged_into;
+  std::uint32_t symbol_count = 0;
+  unsigned section_count = 0;
+  bool wrote_line_numbers = false;
+  std::uint32_t file_position = 0;
+};
+
+writer_state* state = nullptr;
+
+using u32 = std::uint32_t;
+constexpr u32 u(std::int32_t v) { return static_cast<u32>(v); }
+constexpr std::int32_t s(u32 v) { return static_cast<std::int32_t>(v); }
+
+const dax_coff_records& records() { return *output_handle->target->coff_records; }
+
+void put_bytes(const void* data, std::size_t n) {
+  if (n) dax_put_bytes(data, 1, n, output_handle);
+}
+
+frag* first_frag_of(unsigned seg) {
+  subsection* sub = section_table_entry(seg).first_subsection;
+  if (!sub) sub = section_first_subsection(seg);
+  return sub ? sub->first_frag : nullptr;
+}
+
+// The final value of a symbol, resolving it first when needed.
+std::int32_t value_of(symbol* sym) {
+  if (!sym->resolved) resolve_symbol_value(sym);
+  return sym->value.op == expr_kind::constant ? sym->value.number : symbol_value(sym);
+}
+
+const char* name_of(const symbol* sym) {
+  return sym->coff.name && *sym->coff.name ? sym->coff.name : "(unnamed)";
+}
+
+symbol* follow_merge(symbol* sym) {
+  if (!sym) return sym;
+  auto it = state->merged_into.find(sym);
+  return it == state->merged_into.end() ? sym : it->second;
+}
+
+std::uint32_t hand_out_string(std::string_view text) {
+  u32 offset = state->string_table_size;
+  state->strings.push_back({offset, text});
+  state->string_table_size += static_cast<u32>(text.size()) + 1;
+  return offset;
+}
+
+void give_string_offset(symbol* sym) {
+  if (sym->coff.obj_flags & long_name)
+    sym->coff.string_offset = s(hand_out_string(sym->coff.name));
+  else
+    sym->coff.string_offset = 0;
+}
+
+// Steps 3 and 4 of the run: every subsection ends on an even address with an
+// empty fill frag, and each segment's subsections become one chain.
+void pad_and_join_subsections() {
+  for (subsection* sub = subsection_list; sub; sub = sub->next) {
+    subseg_set_rest(static_cast<segment>(sub->segment), sub->number);
+    frag_align_to(1, 0);
+    // frag_align_to left a new frag open: it becomes the empty last frag.
+    frag_make_fill(current_frag);
+    current_frag->fixed_size = 0;
+  }
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) subsections_join(static_cast<segment>(seg));
+}
+
+// Copies the COFF information of a record made by the symbol directives into
+// the real symbol of its name.
+void merge_symbol_info(symbol* from, symbol* into) {
+  into->coff.type = from->coff.type;
+  into->coff.sclass = from->coff.sclass;
+  if (from->coff.numaux > into->coff.numaux) into->coff.numaux = from->coff.numaux;
+  if (from->coff.numaux > 0) std::memcpy(into->coff.aux, from->coff.aux, coff_aux_size);
+  into->coff.obj_flags |= from->coff.obj_flags & ~std::uint32_t{0xffff};
+  coff_transfer_symbol_links(from, into);
+  state->merged_into[from] = into;
+}
+
+bool is_undefined_external(const symbol* sym) {
+  std::int16_t scnum = sym->coff.scnum;
+  return (scnum == 0 && sym->value.op == expr_kind::constant && sym->value.number == 0) ||
+         scnum < -2;
+}
+
+// Orders and numbers the symbol table: file symbols first, then the local,
+// static and debugging symbols and global functions in definition order,
+// then the section symbols, the other defined globals, and the undefined
+// externals.
+void order_symbol_table() {
+  writer_state& st = *state;
+  st.block_stack.reserve(512);
+  if (!symbol_root || symbol_root->coff.sclass != coff_class_file) make_file_symbol("fake");
+  for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
+    if (!section_exists(seg)) continue;
+    symbol* sym = make_section_symbol(section_name_of(seg), static_cast<segment>(seg));
+    section_table_entry(seg).section_symbol = sym;
+  }
+
+  std::vector<symbol*> work;
+  for (symbol* sym = symbol_root; sym; sym = sym->next) work.push_back(sym);
+  std::unordered_map<symbol*, std::size_t> position;
+  position.reserve(work.size());
+  for (std::size_t i = 0; i < work.size(); ++i) position[work[i]] = i;
+
+  std::int32_t index = 0;
+  st.last_file_index = 0;
+  const std::vector<const char*>& file_names = long_file_names();
+
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    symbol* sym = work[i];
+    if (!sym) continue;
+    coff_entry& c = sym->coff;
+
+    if (sym->mri_common) {
+      if (c.sclass == coff_class_external)
+        report_error("%s: global symbols not supported in common sections", name_of(sym));
+      work[i] = nullptr;
+      continue;
+    }
+
+    if (c.obj_flags & is_debug) {
+      if (c.obj_flags & is_tag) {
+        st.last_tag = sym;
+      } else if (c.sclass == coff_class_end_of_structure) {
+        if (st.last_tag) coff_aux_put32(st.last_tag, aux_end_index, u(index + 2));
+      } else if (c.sclass == coff_class_file) {
+        if (coff_aux_get32(sym, aux_file_name) == 0 && st.next_long_file_name < file_names.size())
+          coff_aux_put32(sym, aux_file_string_offset,
+                         hand_out_string(file_names[st.next_long_file_name++]));
+        if (value_of(sym) != 0) {
+          symbol_set_value(sym, st.last_file_index);
+          st.last_file_index = index;
+        }
+      }
+    } else {
+      if (!(c.obj_flags & not_written) && c.sclass != coff_class_label &&
+          sym->value.op == expr_kind::constant) {
+        symbol* real = symbol_lookup(c.name ? c.name : "");
+        if (real && real != sym) {
+          merge_symbol_info(sym, real);
+          auto at = position.find(real);
+          if (at != position.end() && at->second < i) {
+            // Already placed earlier in this walk: it keeps its place.
+            work[i] = nullptr;
+            continue;
+          }
+          if (at != position.end()) work[at->second] = nullptr;
+          work[i] = real;
+          position[real] = i;
+          sym = real;
+        }
+      }
+      coff_entry& r = sym->coff;
+      if (settings.data_in_text && symbol_segment(sym) == seg_e1) r.scnum = 1;
+      resolve_symbol_value(sym);
+      if (r.sclass == coff_class_null) {
+        bool undefined = (r.scnum == 0 && value_of(sym) == 0) || r.scnum < -1;
+        if (undefined && !(r.obj_flags & not_written))
+          r.sclass = coff_class_external;
+        else if (symbol_segment(sym) == seg_e0)
+          r.sclass = coff_class_label;
+        else
+          r.sclass = coff_class_static;
+      }
+      if (r.obj_flags & scope_entry) {
+        if (r.sclass == coff_class_block) {
+          if (r.name && std::strcmp(r.name, ".bb") == 0) {
+            st.block_stack.push_back(sym);
+          } else if (st.block_stack.empty()) {
+            report_warning("mismatched .eb");
+          } else {
+            coff_aux_put32(st.block_stack.back(), aux_end_index, u(index + 2));
+            st.block_stack.pop_back();
+          }
+        }
+        if (!st.last_function && (r.obj_flags & is_function)) {
+          st.last_function = sym;
+          if (r.numaux < 1) r.numaux = 1;
+        }
+        if (r.sclass == coff_class_end_of_function) {
+          if (!st.last_function) report_fatal("C_EFCN symbol out of scope");
+          coff_aux_put32(st.last_function, aux_function_size,
+                         u(value_of(sym)) - u(value_of(st.last_function)));
+          coff_aux_put32(st.last_function, aux_end_index, u(index));
+          st.last_function = nullptr;
+        }
+      }
+    }
+
+    // Placement.
+    const coff_entry& p = sym->coff;
+    const bool section_sym = p.obj_flags & is_section_symbol;
+    if (p.obj_flags & not_written) {
+      work[i] = nullptr;
+    } else if (p.sclass == coff_class_external && !section_sym && is_undefined_external(sym)) {
+      st.undefined_externals.push_back(sym);
+      work[i] = nullptr;
+    } else if (p.sclass == coff_class_external && p.scnum != -2 && !(p.obj_flags & is_function) &&
+               !section_sym) {
+      st.defined_globals.push_back(sym);
+      work[i] = nullptr;
+    } else {
+      give_string_offset(sym);
+      sym->coff.out_index = index;
+      index += sym->coff.numaux + 1;
+    }
+  }
+
+  // The new chain: the symbols that stayed, then the defined globals, then
+  // the undefined externals.
+  std::vector<symbol*> chain;
+  chain.reserve(work.size());
+  for (symbol* sym : work)
+    if (sym) chain.push_back(sym);
+  for (symbol* sym : st.defined_globals) {
+    give_string_offset(sym);
+    chain.push_back(sym);
+  }
+  for (symbol* sym : st.undefined_externals) {
+    give_string_offset(sym);
+    chain.push_back(sym);
+  }
+  // Symbols dropped from the chain are unlinked entirely.
+  for (symbol* sym = symbol_root; sym;) {
+    symbol* next = sym->next;
+    sym->next = sym->prev = nullptr;
+    sym = next;
+  }
+  symbol_root = symbol_last = nullptr;
+  for (symbol* sym : chain) chain_append(sym, symbol_last, symbol_root, symbol_last);
+
+  // Final numbering, then the tag links (a tag may follow its user).
+  u32 running = 0;
+  for (symbol* sym : chain) {
+    sym->coff.out_index = s(running);
+    running += sym->coff.numaux + 1u;
+  }
+  for (symbol* sym : chain) {
+    if (!(sym->coff.obj_flags & tag_index_pending)) continue;
+    symbol* tag = follow_merge(coff_tag_symbol(sym));
+    coff_aux_put32(sym, aux_tag_index, tag ? u(tag->coff.out_index) : 0);
+  }
+  st.symbol_count = running;
+}
+
+// Frag conversion of one segment: alignment and .org gaps become repeated
+// fill bytes, variable parts of the target become fixed bytes.
+void convert_frags(unsigned seg) {
+  subseg_set_rest(static_cast<segment>(seg), 0);
+  for (frag* f = first_frag_of(seg); f; f = f->next) {
+    switch (f->kind) {
+      case frag_align:
+      case frag_align_code:
+      case frag_org: {
+        std::int64_t gap = f->next ? std::int64_t{f->next->address} - f->address - f->fixed_size : 0;
+        f->kind = frag_fill;
+        f->var_offset = static_cast<std::int32_t>(std::max<std::int64_t>(gap, 0));
+        break;
+      }
+      case frag_machine_dependent:
+        if (!converter) internal_abort(source_name, __LINE__, "md_convert_frag");
+        converter(f, static_cast<segment>(seg));
+        frag_make_fill(f);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Folds every fixup of a segment as far as its symbols allow; what is left
+// becomes a relocation.
+void fold_fixups(unsigned seg) {
+  for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
+    u32 value = u(f->offset);
+    bool pcrel = f->pcrel;
+
+    if (f->add_symbol && f->add_symbol->mri_common) {
+      value += u(value_of(f->add_symbol));
+      f->offset = s(value);
+      f->add_symbol = f->add_symbol->value.add_symbol;
+    }
+    symbol* add = f->add_symbol;
+    symbol* sub = f->sub_symbol;
+    const unsigned add_seg = add ? symbol_segment(add) : seg_absolute;
+
+    if (sub) {
+      const unsigned sub_seg = symbol_segment(sub);
+      if (!add || add_seg == seg_absolute) {
+        if (add) {
+          value += u(value_of(add));
+          add = f->add_symbol = nullptr;
+        }
+        value -= u(value_of(sub));
+        if (sub_seg == seg_absolute) {
+          sub = f->sub_symbol = nullptr;
+          f->done = 1;
+        }
+        // Otherwise the field holds -sym: the patcher makes it a negated
+        // relocation.
+      } else if (sub_seg == add_seg && segment_is_section(add_seg)) {
+        value += u(value_of(add)) - u(value_of(sub));
+        add = f->add_symbol = nullptr;
+        sub = f->sub_symbol = nullptr;
+        pcrel = false;
+        f->pcrel = 0;
+        f->done = 1;
+      } else if (sub_seg == seg_absolute) {
+        value -= u(value_of(sub));
+      } else if (sub_seg == seg) {
+        // sym - (symbol of this segment): pc-relative to that symbol.
+        value += u(target_ops.pcrel_base(f)) - u(value_of(sub));
+        pcrel = true;
+        f->pcrel = 1;
+        sub = f->sub_symbol = nullptr;
+      } else {
+        report_error_at(f->file, f->line,
+                        "Can't emit reloc {- %s-seg symbol \"%s\"} @ file address %ld.",
+                        segment_name(sub_seg), name_of(sub),
+                        static_cast<long>(f->frag->address + u(f->where)));
+      }
+    }
+
+    if (add) {
+      if (add_seg == seg && pcrel) {
+        value += u(value_of(add)) - u(target_ops.pcrel_base(f));
+        pcrel = false;
+        add = f->add_symbol = nullptr;
+        f->done = 1;
+      } else if (add_seg == seg_absolute) {
+        value += u(value_of(add));
+        add = f->add_symbol = nullptr;
+        f->done = 1;
+      } else if (add_seg != seg_unknown) {
+        value += u(value_of(add)) + section_start_address(add_seg);
+      }
+    }
+
+    if (pcrel) {
+      value -= u(target_ops.pcrel_base(f));
+      // A pc-relative field to an absolute address still needs a
+      // relocation: against the absolute symbol, index 0.
+      if (!add) f->add_symbol = &absolute_symbol;
+    }
+
+    const std::int32_t v = s(value);
+    const unsigned long address = f->frag->address + u(f->where);
+    if ((f->fx_size == 1 && (v < -256 || v > 255)) || (f->fx_size == 2 && (v < -65536 || v > 65535)))
+      report_error_at(f->file, f->line, "Value of %ld too large for field of %d bytes at 0x%lx",
+                      static_cast<long>(v), f->fx_size, address);
+    if (!settings.no_signed_overflow_warnings && f->fx_size == 2 && v > 32767)
+      report_error_at(f->file, f->line, "Signed .word overflow; switch may be too large; %ld at 0x%lx",
+                      static_cast<long>(v), address);
+    target_ops.apply_fix(f, v);
+  }
+}
+
+// Section flags that follow from the name.
+void apply_name_flags(unsigned seg) {
+  std::string_view name = section_name_of(seg);
+  coff_scnhdr& h = section_table_entry(seg).header;
+  if (name == ".text" || name == ".init" || name == ".fini") {
+    h.flags |= 0x20;
+  } else if (name == ".data") {
+    h.flags |= 0x40;
+  } else if (name == ".bss") {
+    h.flags |= 0x82;
+    h.contents_offset = 0;
+  } else if (name == ".lit") {
+    h.flags = 0x8020;
+  } else if (name.substr(0, 8) == ".comment") {
+    h.flags |= 0x200;
+  }
+}
+
+// Copies a fill-type frag's bytes into the section image: the fixed part,
+// then the variable part repeated, each repetition only when it fits.
+void copy_frag(const frag* f, std::vector<unsigned char>& image) {
+  const std::uint64_t size = image.size();
+  const std::uint64_t at = f->address;
+  if (at >= size) return;
+  const std::uint64_t fixed = std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - at);
+  std::memcpy(image.data() + at, f->bytes(), fixed);
+  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return;
+  const auto unit = static_cast<std::uint64_t>(f->var_size);
+  const unsigned char* pattern = reinterpret_cast<const unsigned char*>(f->bytes()) + f->fixed_size;
+  std::uint64_t pos = at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
+  std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
+  std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
+  if (unit == 1) {
+    std::memset(image.data() + pos, pattern[0], count);
+    return;
+  }
+  for (std::uint64_t r = 0; r < count; ++r, pos += unit) std::memcpy(image.data() + pos, pattern, unit);
+}
+
+void check_frag_for_fill(const frag* f) {
+  switch (f->kind) {
+    case frag_fill:
+    case frag_align:
+    case frag_align_code:
+    case frag_org:
+    case frag_machine_dependent:
+      break;
+    case frag_space:
+      if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "fill_section");
+      break;
+    default:
+      internal_abort(source_name, __LINE__, "fill_section");
+  }
+}
+
+// Writes the contents of every section (".bss" has none in the file).
+void fill_section() {
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
+    if (!section_exists(seg)) continue;
+    section_entry& e = section_table_entry(seg);
+    const u32 size = e.header.size;
+    e.header.contents_offset = size > 0 ? state->file_position : 0;
+    apply_name_flags(seg);
+    const bool write = size > 0 && e.header.contents_offset != 0;
+    std::vector<unsigned char> image;
+    if (write) image.assign(size, 0);
+    for (const frag* f = first_frag_of(seg); f; f = f->next) {
+      check_frag_for_fill(f);
+      if (write) copy_frag(f, image);
+    }
+    if (write) {
+      put_bytes(image.data(), image.size());
+      state->file_position += size;
+    }
+  }
+}
+
+// The header entry of a stab section records the number of stabs after it
+// and the size of the matching string section.
+void adjust_stab_section(unsigned seg) {
+  std::string str_name(section_name_of(seg));
+  str_name += "str";
+  str_name.resize(std::min(str_name.size(), section_name_max));
+  u32 string_size = 0;
+  for (unsigned other = seg_e0; other <= last_section_entry; ++other)
+    if (section_exists(other) && section_name_of(other) == str_name) {
+      string_size = section_table_entry(other).header.size;
+      break;
+    }
+  const u32 stab_count = size_section(seg) / 12 - 1;
+  frag* header = first_frag_of(seg);
+  while (header && header->fixed_size < 12) header = header->next;
+  if (!header) internal_assert_failure(source_name, __LINE__, "adjust_stab_section");
+  number_to_chars_bigendian(header->bytes() + 6, stab_count, 2);
+  number_to_chars_bigendian(header->bytes() + 8, string_size, 4);
+}
+
+void write_relocations() {
+  for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
+    if (!section_exists(seg)) continue;
+    section_entry& e = section_table_entry(seg);
+    std::vector<unsigned char> out;
+    u32 count = 0;
+    for (const fixup* f = segment_fixups(seg).root; f; f = f->next) {
+      if (!f->add_symbol && !f->sub_symbol) continue;
+      coff_reloc r;
+      r.address = e.header.physical_address + f->frag->address + u(f->where);
+      if (symbol* add = f->add_symbol) {
+        unsigned add_seg = symbol_segment(add);
+        const symbol* section_sym =
+            segment_is_section(add_seg) ? section_table_entry(add_seg).section_symbol : nullptr;
+        r.symbol_index = section_sym ? section_sym->coff.out_index : add->coff.out_index;
+      } else {
+        r.symbol_index = -1;
+      }
+      r.type = target_ops.reloc_type(f);
+      out.resize(out.size() + coff_reloc_size);
+      records().swap_reloc_out(output_handle, r, out.data() + out.size() - coff_reloc_size);
+      ++count;
+    }
+    e.header.reloc_count = count;
+    if (count == 0) {
+      e.header.relocs_offset = 0;
+      continue;
+    }
+    e.header.relocs_offset = state->file_position;
+    put_bytes(out.data(), out.size());
+    state->file_position += static_cast<u32>(out.size());
+  }
+}
+
+void write_line_numbers() {
+  for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
+    section_entry& e = section_table_entry(seg);
+    if (e.header.line_count == 0) continue;
+    std::vector<unsigned char> out;
+    out.reserve(std::size_t{e.header.line_count} * coff_lineno_size);
+    for (const line_entry* l = e.line_head; l; l = l->next) {
+      coff_lineno rec;
+      rec.line_number = l->line_number;
+      if (l->line_number == 0) {
+        const symbol* fn = follow_merge(l->function);
+        rec.address_or_symbol = fn ? u(fn->coff.out_index) : 0;
+      } else {
+        rec.address_or_symbol = e.header.physical_address + (l->frag ? l->frag->address : 0) + u(l->offset);
+      }
+      out.resize(out.size() + coff_lineno_size);
+      records().swap_lineno_out(output_handle, rec, out.data() + out.size() - coff_lineno_size);
+    }
+    e.header.lines_offset = state->file_position;
+    put_bytes(out.data(), out.size());
+    state->file_position += static_cast<u32>(out.size());
+    state->wrote_line_numbers = true;
+  }
+}
+
+// Line pointers of functions and the auxiliary entries of section symbols.
+void finish_auxiliary_entries() {
+  for (const function_line_pointer& p : function_line_pointers()) {
+    symbol* fn = follow_merge(p.function);
+    if (!fn) continue;
+    u32 base = p.seg < segment_count ? section_table_entry(p.seg).header.lines_offset : 0;
+    coff_aux_put32(fn, aux_line_pointer, base + u(p.offset));
+  }
+  for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
+    section_entry& e = section_table_entry(seg);
+    if (!e.section_symbol) continue;
+    coff_aux_put32(e.section_symbol, aux_section_length, e.header.size);
+    coff_aux_put16(e.section_symbol, aux_section_reloc_count, static_cast<std::uint16_t>(e.header.reloc_count));
+    coff_aux_put16(e.section_symbol, aux_section_line_count, static_cast<std::uint16_t>(e.header.line_count));
+  }
+}
+
+// The symbol table and the string table, in one piece.
+void write_symbol_table() {
+  writer_state& st = *state;
+  const std::size_t table_bytes = std::size_t{coff_syment_size} * st.symbol_count;
+  std::vector<unsigned char> out(table_bytes + st.string_table_size + 1, 0);
+  std::size_t at = 0;
+  for (symbol* sym = symbol_root; sym; sym = sym->next) {
+    coff_syment entry;
+    if (sym->coff.obj_flags & long_name)
+      entry.name.set_string_offset(u(sym->coff.string_offset));
+    else
+      entry.name.set_inline(sym->coff.name ? sym->coff.name : "");
+    const unsigned seg = symbol_segment(sym);
+    entry.scnum = seg == seg_register ? std::int16_t{-1} : sym->coff.scnum;
+    const u32 value = u(value_of(sym)) + section_start_address(seg);
+    symbol_set_value(sym, s(value));
+    entry.value = value;
+    entry.type = sym->coff.type;
+    entry.sclass = sym->coff.sclass;
+    entry.numaux = sym->coff.numaux;
+    records().swap_sym_out(output_handle, entry, out.data() + at);
+    at += coff_syment_size;
+    if (sym->coff.numaux > 0) {
+      const coff_auxent aux = coff_aux_record(sym);
+      records().swap_aux_out(output_handle, aux, sym->coff.type, sym->coff.sclass, 0,
+                             sym->coff.numaux, out.data() + at);
+      // Only one auxiliary entry is kept per symbol; any further ones stay zero.
+      at += std::size_t{coff_auxent_size} * sym->coff.numaux;
+    }
+  }
+  if (st.string_table_size > 0) {
+    unsigned char* strings = out.data() + table_bytes;
+    number_to_chars_bigendian(reinterpret_cast<char*>(strings), st.string_table_size, 4);
+    for (const string_piece& piece : st.strings)
+      if (piece.offset + piece.text.size() < st.string_table_size)
+        std::memcpy(strings + piece.offset, piece.text.data(), piece.text.size());
+  }
+  put_bytes(out.data(), table_bytes + st.string_table_size);
+}
+
+void write_headers(std::int32_t symbol_table_offset) {
+  dax_move_to(output_handle, 0, 0);
+  coff_filehdr fh;
+  fh.magic = coff_m68k_magic;
+  fh.section_count = static_cast<std::uint16_t>(state->section_count);
+  fh.time_stamp = static_cast<u32>(std::time(nullptr));
+  fh.symbol_table_offset = u(symbol_table_offset);
+  fh.symbol_count = state->symbol_count;
+  fh.optional_header_size = 0;
+  fh.flags = coff_flag_big_endian | (state->wrote_line_numbers ? 0 : coff_flag_no_line_numbers);
+  unsigned char buffer[coff_scnhdr_size > coff_filehdr_size ? coff_scnhdr_size : coff_filehdr_size];
+  records().swap_filehdr_out(output_handle, fh, buffer);
+  put_bytes(buffer, coff_filehdr_size);
+  for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
+    if (!section_exists(seg)) continue;
+    if (records().swap_scnhdr_out(output_handle, section_table_entry(seg).header, buffer) == 0)
+      report_error("dax_coff_swap_scnhdr_out failed");
+    // On a count overflow the encoder still produced the header, counts
+    // clamped; it is written so the file keeps its layout.
+    put_bytes(buffer, coff_scnhdr_size);
+  }
+}
+
+}  // namespace
+
+void coff_writer_set_target(const writer_target& target) { target_ops = target; }
+void coff_writer_set_frag_converter(frag_converter convert) { converter = convert; }
+
+std::uint32_t size_section(unsigned seg) {
+  std::uint64_t size = 0;
+  for (const frag* f = first_frag_of(seg); f; f = f->next) {
+    size = f->address;
+    switch (f->kind) {
+      case frag_space:
+        if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "size_section");
+        [[fallthrough]];
+      case frag_fill:
+      case frag_org:
+        size += static_cast<std::uint64_t>(std::int64_t{f->fixed_size} +
+                                           std::int64_t{f->var_offset} * f->var_size);
+        break;
+      case frag_align:
+      case frag_align_code:
+        size += static_cast<std::uint64_t>(f->fixed_size);
+        size += static_cast<std::uint64_t>(relax_padding(static_cast<u32>(size), f->var_offset));
+        break;
+      case frag_machine_dependent:
+        size += static_cast<std::uint64_t>(target_ops.coff_size_machdep(f));
+        break;
+      default:
+        report_fatal("Case value %ld unexpected at line %d of file \"%s\"\n", static_cast<long>(f->kind),
+                     __LINE__, source_name);
+    }
+  }
+  const u32 result = static_cast<u32>(size);
+  if (seg < segment_count) section_table_entry(seg).header.size = result;
+  return result;
+}
+
+void emit_object_file() {
+  const char* file_name = settings.output_file_name.c_str();
+  output_handle = dax_create_output(file_name, "coff-m68k");
+  if (!output_handle) {
+    report_system_error("FATAL: Can't create %s", file_name);
+    std::exit(EXIT_FAILURE);
+  }
+  dax_choose_format(output_handle, dax_object);
+
+  writer_state st;
+  state = &st;
+  st.string_table_size = 4;
+  // Relocations to absolute addresses name the first symbol-table entry.
+  absolute_symbol.coff.out_index = 0;
+
+  pad_and_join_subsections();
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) relax_segment(first_frag_of(seg), static_cast<segment>(seg));
+
+  u32 address = 0;
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
+    coff_scnhdr& h = section_table_entry(seg).header;
+    h.physical_address = h.virtual_address = address;
+    if (section_exists(seg)) ++st.section_count;
+    size_section(seg);
+    h.alignment = segment_alignment(seg);
+    address += h.size;
+  }
+
+  order_symbol_table();
+  if (st.string_table_size == 4) st.string_table_size = 0;
+
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
+    convert_frags(seg);
+    fold_fixups(seg);
+  }
+
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
+    std::string_view name = section_name_of(seg);
+    if (name.starts_with(".stab") && !name.starts_with(".stabstr")) adjust_stab_section(seg);
+  }
+
+  st.file_position = coff_filehdr_size + coff_scnhdr_size * st.section_count;
+  dax_move_to(output_handle, s(st.file_position), 0);
+  fill_section();
+  write_relocations();
+  write_line_numbers();
+  finish_auxiliary_entries();
+
+  const std::int32_t symbol_table_offset = dax_position(output_handle);
+  write_symbol_table();
+  write_headers(symbol_table_offset);
+  state = nullptr;
+}
+
+void output_close(const char* file_name) {
+  if (!output_handle) return;
+  dax_handle* handle = output_handle;
+  output_handle = nullptr;
+  if (!dax_release(handle)) {
+    report_system_error("FATAL: Can't close %s\n", file_name);
+    std::exit(EXIT_FAILURE);
+  }
+}
