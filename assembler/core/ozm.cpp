@@ -12,9 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "assembler/core/expr.h"
+#include "assembler/core/frags.h"
+#include "assembler/core/input.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/option_parser.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/statements.h"
+#include "assembler/core/symbols.h"
+#include "assembler/object/coff_sections.h"
+#include "assembler/object/fixups.h"
+#include "assembler/object/coff_writer.h"
+#include "assembler/target/m68k.h"
 #include "assembler/target/m68k_options.h"
 
 #ifndef OZM_VERSION
@@ -189,28 +198,66 @@ std::vector<std::string> parse_args(int argc, char** argv) {
   return files;
 }
 
+namespace {
+
+// Sections 1, 2 and 3 must be .text, .data and .bss; then every file of the
+// list is read in order (standard input when the list names none).
+void perform_an_assembly_pass(const std::vector<std::string>& files) {
+  static constexpr struct {
+    const char* name;
+    segment expected;
+    int line;
+  } fixed_sections[] = {{".text", seg_text, 770}, {".data", seg_data, 772}, {".bss", seg_bss, 774}};
+  for (const auto& section : fixed_sections)
+    if (section_by_name(section.name, 0) != section.expected)
+      internal_abort("ozm", section.line, "perform_an_assembly_pass");
+  subseg_set_rest(seg_text, 0);
+  md_begin();
+  if (files.size() <= 1) {
+    read_source_file("");
+    return;
+  }
+  for (std::size_t i = 1; i < files.size(); ++i) read_source_file(files[i].c_str());
+}
+
+}  // namespace
+
 int ozm_main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
-  program_name = argc > 0 ? argv[0] : "ozm";
   static char fallback_name[] = "ozm";
   static char* fallback_argv[] = {fallback_name, nullptr};
   if (argc < 1) {
     argc = 1;
     argv = fallback_argv;
   }
+  program_name = argv[0];
   settings.output_file_name = "a.out";
 
+  symbol_begin();
+  frag_start();
+  subsections_begin();
+  coff_sections_begin();
+  statements_begin();
+
   std::vector<std::string> files = parse_args(argc, argv);
+  for (const defsym_request& request : defsym_requests)
+    symbol_define_absolute(request.name, request.value);
+
+  input_begin();
+  fixup_set_position_provider(current_source_position);
+  expr_init();
   m68k_init_after_args();
 
-  // The assembly pass and the object writer join here as they are built.
+  perform_an_assembly_pass(files);
 
-  bool kept = false;
-  int status = errors_so_far() > 0 ||
-                       (settings.warnings_block_output && warnings_so_far() > 0)
-                   ? 1
-                   : 0;
-  if (!kept) std::remove(settings.output_file_name.c_str());
+  bool blocked = settings.warnings_block_output && warnings_so_far() > 0;
+  bool kept = any_file_started() && errors_so_far() == 0 && !blocked;
+  if (kept) emit_object_file();
+  if (kept)
+    output_close(settings.output_file_name.c_str());
+  else
+    std::remove(settings.output_file_name.c_str());
+  input_end();
 
   if (settings.show_statistics) {
     auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -222,5 +269,5 @@ int ozm_main(int argc, char** argv) {
     std::fprintf(stderr, "%s: data size %ld\n", argv[0],
                  static_cast<long>(heap.arena + heap.hblkhd));
   }
-  return status;
+  return errors_so_far() > 0 || blocked ? 1 : 0;
 }

@@ -1,0 +1,25 @@
+// Data directives: integers of 1 to 16 bytes, floating-point numbers,
+// strings and blocks of repeated bytes in the current section.
+#pragma once
+
+#include "assembler/core/expr.h"
+
+void dir_values(int size);
+void dir_rva(int size);
+void dir_float_values(int letter);
+void dir_float_space(int letter);
+void dir_string(int append_nul);
+void dir_space(int multiplier);
+void dir_fill(int);
+
+// Stores one value of `size` bytes at the current position (a fixup when it
+// is not known yet). Also used by the stabs directives.
+void store_value(expression& e, int size);
+// MRI: one value, which may be an apostrophe-quoted string.
+void read_mri_value(expression& e, int size);
+// The next character of a double-quoted string (escapes decoded), or 256 at
+// the closing quote.
+int read_string_char();
+// «:hexdigits» floating-point bits; the number of bytes, or -1 after a
+// message.
+int read_hex_float(int letter, unsigned char* buffer);

@@ -1,0 +1,135 @@
+#include "assembler/object/coff_directives.h"
+
+#include <cstring>
+#include <string>
+
+#include "assembler/core/data.h"
+#include "assembler/core/directives.h"
+#include "assembler/core/frags.h"
+#include "assembler/core/lex.h"
+#include "assembler/core/messages.h"
+#include "assembler/core/pool.h"
+#include "assembler/core/settings.h"
+#include "assembler/core/statements.h"
+#include "assembler/object/coff_sections.h"
+
+namespace {
+
+constexpr pseudo_entry object_list[] = {
+    {"ln", coff_ln, 0},
+    {"appline", coff_ln, 1},
+    {"section", coff_section, 0},
+    {"sect", coff_section, 0},
+    {"section.s", coff_section, 0},
+    {"sect.s", coff_section, 0},
+    {"use", coff_section, 0},
+    {"text", coff_text, 0},
+    {"data", coff_data, 0},
+    {"bss", coff_bss, 0},
+    {"lcomm", dir_lcomm, 0},
+    {"ident", coff_ident, 0},
+    {"ABORT", dir_abort, 0},
+};
+
+// Section attribute letters of «.section name,"flags"».
+std::uint32_t attribute_bits(char letter) {
+  switch (letter) {
+    case 'b': return 0x80;
+    case 'd':
+    case 'w': return 0x40;
+    case 'i': return 0x200;
+    case 'l': return 0x800;
+    case 'n': return 0x02;
+    case 'o': return 0x400;
+    case 'x': return 0x20;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::span<const pseudo_entry> object_pseudo_list() { return object_list; }
+
+void coff_section(int) {
+  if (settings.mri_mode) {
+    int type = mri_section();
+    if (type == 'C') section_table_entry(current_segment).header.flags |= 0x20;
+    if (type == 'D') section_table_entry(current_segment).header.flags |= 0x40;
+    return;
+  }
+  char* start = input_pos;
+  char delimiter = read_symbol_name();
+  std::string name(start, input_pos);
+  restore_name_end(delimiter);
+  bool argument = false;
+  if (!is_end_of_statement(delimiter)) {
+    ++input_pos;
+    skip_blank();
+    argument = delimiter == ',';
+    if (!argument && *input_pos == ',') {
+      ++input_pos;
+      skip_blank();
+      argument = true;
+    }
+  }
+  std::uint32_t flags = 0;
+  int number = 0;
+  if (argument) {
+    if (*input_pos == '"') {
+      ++input_pos;
+      while (*input_pos != '"' && !is_end_of_statement(*input_pos)) {
+        std::uint32_t bits = attribute_bits(*input_pos);
+        if (!bits) report_warning("unknown section attribute '%c'", *input_pos);
+        flags |= bits;
+        ++input_pos;
+      }
+      if (*input_pos == '"') ++input_pos;
+    } else {
+      number = expect_absolute();
+    }
+  }
+  char* copy = static_cast<char*>(notes_pool.allocate(name.size() + 1));
+  std::memcpy(copy, name.c_str(), name.size() + 1);
+  segment seg = section_by_name(copy, number);
+  section_table_entry(seg).header.flags |= flags;
+}
+
+void coff_text(int) {
+  std::int32_t number = expect_absolute();
+  subseg_set_rest(seg_text, number);
+  expect_end_of_statement();
+}
+
+void coff_data(int) {
+  std::int32_t number = expect_absolute();
+  if (settings.data_in_text)
+    subseg_set_rest(seg_text, number + 1000);
+  else
+    subseg_set_rest(seg_data, number);
+  expect_end_of_statement();
+}
+
+void coff_bss(int) {
+  if (*input_pos == '\n') {
+    subseg_set_rest(seg_bss, 0);
+    expect_end_of_statement();
+    return;
+  }
+  dir_lcomm(0);
+}
+
+void coff_ident(int) {
+  segment old_segment = current_segment;
+  int old_subsection = current_subsection_number;
+  section_by_name(".comment", 0);
+  dir_string(1);
+  subseg_set_rest(old_segment, old_subsection);
+}
+
+void coff_ln(int appline) {
+  // .ln inside .def/.endef is refused once the debugging-symbol directives
+  // exist; until then no definition can be in progress.
+  std::int32_t line = expect_absolute();
+  add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
+  expect_end_of_statement();
+}
