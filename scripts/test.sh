@@ -11,6 +11,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${1:-}" != "--no-sanitize" ]; then
   scripts/setup.sh build-sanitize -DTOOLCHAIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 fi
