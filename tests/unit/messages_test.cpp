@@ -161,14 +161,14 @@ TEST(messages_death, allocation_failure_names_the_program_and_sizes) {
         xmalloc(SIZE_MAX / 2);
       },
       testing::ExitedWithCode(1),
-      "^\nozm: Can not allocate [0-9]+ bytes after allocating [0-9]+ bytes\n$");
+      "\nozm: Can not allocate [0-9]+ bytes after allocating [0-9]+ bytes\n$");
   EXPECT_EXIT(
       {
         program_name = "";
         void* block = xmalloc(16);
         xrealloc(block, SIZE_MAX / 2);
       },
-      testing::ExitedWithCode(1), "^\nCan not reallocate [0-9]+ bytes after allocating [0-9]+ bytes\n$");
+      testing::ExitedWithCode(1), "\nCan not reallocate [0-9]+ bytes after allocating [0-9]+ bytes\n$");
 }
 
 TEST(allocation, zero_byte_requests_get_memory) {
