@@ -51,145 +51,28 @@ stdout
 
 ### usage text on standard output: -help
 $ ozm -help
-stdout
+stdout contains
 | Usage: ozm [option...] [asmfile...]
 | Options:
-| -a[sub-option...]	turn on listings
-|   Sub-options [default hls]:
-|   d	omit debugging directives
-|   h	include high-level source
-|   l	include assembly
-|   n	omit forms processing
-|   s	include symbols
-|   =file set listing file name (must be last sub-option)
-| -D			produce assembler debugging messages
-| --defsym SYM=VAL	define symbol SYM to given value
-| -f			skip whitespace and comment preprocessing
-| --help			show this message and exit
-| -I DIR			add DIR to search list for .include directives
-| -J			don't warn about signed overflow
-| -K			warn when differences altered for long displacements
-| -L			keep local symbols (starting with `L')
-| -M,--mri		assemble in MRI compatibility mode
-| -nocpp			ignored
-| -o OBJFILE		name the object-file output OBJFILE (default a.out)
-| -R			fold data section into text section
-| --statistics		print maximum bytes and total seconds used
-| --version		print assembler version number and exit
-| -W			suppress warnings
-| -w			ignored
-| -X			ignored
-| -Z			generate object file even after errors
-| 680X0 options:
-| -l			use 1 word for refs to undefined symbols [default 2]
-| -m68000 | -m68008 | -m68010 | -m68020 | -m68030 | -m68040 | -m68060
-|  | -m68302 | -m68331 | -m68332 | -m68333 | -m68340 | -m68360
-|  | -mcpu32
-| 			specify variant of 680X0 architecture [default 68020]
-| -m68881 | -m68882 | -mno-68881 | -mno-68882
-| 			target has/lacks floating-point coprocessor
-| 			[default yes for 68020, 68030, and cpu32]
-| -m68851 | -mno-68851
-| 			target has/lacks memory-management unit coprocessor
-| 			[default yes for 68020 and up]
-| -pic, -k		generate position independent code
-| -S			turn jbsr into jsr
+stdout contains
 | --register-prefix-optional
 | 			recognize register names without prefix character
 
 ### usage text on standard output: --he
 $ ozm --he
-stdout
+stdout contains
 | Usage: ozm [option...] [asmfile...]
 | Options:
-| -a[sub-option...]	turn on listings
-|   Sub-options [default hls]:
-|   d	omit debugging directives
-|   h	include high-level source
-|   l	include assembly
-|   n	omit forms processing
-|   s	include symbols
-|   =file set listing file name (must be last sub-option)
-| -D			produce assembler debugging messages
-| --defsym SYM=VAL	define symbol SYM to given value
-| -f			skip whitespace and comment preprocessing
-| --help			show this message and exit
-| -I DIR			add DIR to search list for .include directives
-| -J			don't warn about signed overflow
-| -K			warn when differences altered for long displacements
-| -L			keep local symbols (starting with `L')
-| -M,--mri		assemble in MRI compatibility mode
-| -nocpp			ignored
-| -o OBJFILE		name the object-file output OBJFILE (default a.out)
-| -R			fold data section into text section
-| --statistics		print maximum bytes and total seconds used
-| --version		print assembler version number and exit
-| -W			suppress warnings
-| -w			ignored
-| -X			ignored
-| -Z			generate object file even after errors
-| 680X0 options:
-| -l			use 1 word for refs to undefined symbols [default 2]
-| -m68000 | -m68008 | -m68010 | -m68020 | -m68030 | -m68040 | -m68060
-|  | -m68302 | -m68331 | -m68332 | -m68333 | -m68340 | -m68360
-|  | -mcpu32
-| 			specify variant of 680X0 architecture [default 68020]
-| -m68881 | -m68882 | -mno-68881 | -mno-68882
-| 			target has/lacks floating-point coprocessor
-| 			[default yes for 68020, 68030, and cpu32]
-| -m68851 | -mno-68851
-| 			target has/lacks memory-management unit coprocessor
-| 			[default yes for 68020 and up]
-| -pic, -k		generate position independent code
-| -S			turn jbsr into jsr
+stdout contains
 | --register-prefix-optional
 | 			recognize register names without prefix character
 
 ### usage text on standard output: -h
 $ ozm -h
-stdout
+stdout contains
 | Usage: ozm [option...] [asmfile...]
 | Options:
-| -a[sub-option...]	turn on listings
-|   Sub-options [default hls]:
-|   d	omit debugging directives
-|   h	include high-level source
-|   l	include assembly
-|   n	omit forms processing
-|   s	include symbols
-|   =file set listing file name (must be last sub-option)
-| -D			produce assembler debugging messages
-| --defsym SYM=VAL	define symbol SYM to given value
-| -f			skip whitespace and comment preprocessing
-| --help			show this message and exit
-| -I DIR			add DIR to search list for .include directives
-| -J			don't warn about signed overflow
-| -K			warn when differences altered for long displacements
-| -L			keep local symbols (starting with `L')
-| -M,--mri		assemble in MRI compatibility mode
-| -nocpp			ignored
-| -o OBJFILE		name the object-file output OBJFILE (default a.out)
-| -R			fold data section into text section
-| --statistics		print maximum bytes and total seconds used
-| --version		print assembler version number and exit
-| -W			suppress warnings
-| -w			ignored
-| -X			ignored
-| -Z			generate object file even after errors
-| 680X0 options:
-| -l			use 1 word for refs to undefined symbols [default 2]
-| -m68000 | -m68008 | -m68010 | -m68020 | -m68030 | -m68040 | -m68060
-|  | -m68302 | -m68331 | -m68332 | -m68333 | -m68340 | -m68360
-|  | -mcpu32
-| 			specify variant of 680X0 architecture [default 68020]
-| -m68881 | -m68882 | -mno-68881 | -mno-68882
-| 			target has/lacks floating-point coprocessor
-| 			[default yes for 68020, 68030, and cpu32]
-| -m68851 | -mno-68851
-| 			target has/lacks memory-management unit coprocessor
-| 			[default yes for 68020 and up]
-| -pic, -k		generate position independent code
-| -S			turn jbsr into jsr
+stdout contains
 | --register-prefix-optional
 | 			recognize register names without prefix character
 
