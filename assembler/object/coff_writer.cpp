@@ -498,6 +498,21 @@ void adjust_stab_section(unsigned seg) {
   number_to_chars_bigendian(header->bytes() + 8, string_size, 4);
 }
 
+// How the user wrote a symbol that no relocation can name: generated names
+// of "N$" and "N:" labels carry the byte 1 or 2 after the number.
+void report_unnamed_relocation_symbol(const fixup* f, const symbol* sym) {
+  std::string_view name = sym->coff.name ? sym->coff.name : "";
+  if (name.starts_with(".L0\1")) {
+    report_error_at(f->file, f->line, "expression too complex for a relocation");
+    return;
+  }
+  std::string shown(name);
+  std::size_t mark = name.find_first_of("\1\2");
+  if (name.starts_with("L") && mark != std::string_view::npos)
+    shown = std::string(name.substr(1, mark - 1)) + (name[mark] == '\1' ? "$" : ":");
+  report_error_at(f->file, f->line, "undefined local symbol \"%s\"", shown.c_str());
+}
+
 void write_relocations() {
   for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
     if (!section_exists(seg)) continue;
@@ -513,6 +528,9 @@ void write_relocations() {
         const symbol* section_sym =
             segment_is_section(add_seg) ? section_table_entry(add_seg).section_symbol : nullptr;
         r.symbol_index = section_sym ? section_sym->coff.out_index : add->coff.out_index;
+        // A symbol left out of the table (an undefined local label, an
+        // expression of undefined symbols) cannot be named by the relocation.
+        if (r.symbol_index < 0) report_unnamed_relocation_symbol(f, add);
       } else {
         r.symbol_index = -1;
       }

@@ -103,3 +103,21 @@ stderr
 | a.s: Assembler messages:
 | a.s:3: Error: Can't emit reloc {- e0-seg symbol "a"} @ file address 0.
 exists a.o
+
+### a relocation cannot name a symbol left out of the table
+# Undefined local labels and sums of undefined symbols have no entry in the
+# symbol table; the object is kept but the run fails.
+file a.s
+| .long .Lfoo
+| .long 1f
+| .long 2$
+| .long x+y
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: undefined local symbol ".Lfoo"
+| a.s:2: Error: undefined local symbol "1:"
+| a.s:3: Error: undefined local symbol "2$"
+| a.s:4: Error: expression too complex for a relocation
+exists a.o
