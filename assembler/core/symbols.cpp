@@ -11,6 +11,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
+#include "assembler/object/coff_sections.h"
 
 symbol* symbol_root = nullptr;
 symbol* symbol_last = nullptr;
@@ -48,18 +49,6 @@ bool local_name(const char* name) {
   return !settings.keep_locals && name[0] == '.' && (name[1] == 'L' || name[1] == '.');
 }
 
-// The object layer's part of a new symbol.
-void object_symbol_init(symbol* sym) {
-  coff_entry& c = sym->coff;
-  c.type = 0;
-  c.sclass = 0;
-  c.numaux = 0;
-  std::memset(c.aux, 0, sizeof c.aux);
-  c.obj_flags = 0;
-  if (std::strlen(c.name) > 8) c.obj_flags |= long_name;
-  if (c.scnum == segment_section_number(seg_register) || local_name(c.name))
-    c.obj_flags |= not_written;
-}
 
 }  // namespace
 
@@ -116,7 +105,7 @@ symbol* symbol_make_detached(std::string_view name, segment seg, std::int32_t va
   sym->value.op = expr_kind::constant;
   sym->value.number = value;
   sym->frag = f;
-  object_symbol_init(sym);
+  coff_symbol_created(sym);
   return sym;
 }
 

@@ -94,12 +94,8 @@ void coff_symbol_created(symbol* sym) {
   c.numaux = 0;
   std::memset(c.aux, 0, sizeof c.aux);
   c.obj_flags = 0;
-  std::string_view name = c.name ? std::string_view(c.name) : std::string_view();
-  if (name.size() > 8) c.obj_flags |= long_name;
-  bool local_name = !settings.keep_locals && (name.starts_with(".L") || name.starts_with(".."));
-  // Dollar and numeric local labels carry the byte 1 or 2 in their names.
-  bool generated = name.find_first_of("\1\2") != std::string_view::npos;
-  if (symbol_segment(sym) == seg_register || local_name || generated)
+  if (c.name && std::strlen(c.name) > 8) c.obj_flags |= long_name;
+  if (symbol_is_local(sym))
     c.obj_flags |= not_written;
 }
 
