@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/core/cond.h"
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
@@ -238,6 +239,7 @@ int ozm_main(int argc, char** argv) {
   subsections_begin();
   coff_sections_begin();
   statements_begin();
+  statements_set_hooks({.should_skip = cond_should_skip});
 
   std::vector<std::string> files = parse_args(argc, argv);
   for (const defsym_request& request : defsym_requests)

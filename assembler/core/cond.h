@@ -1,0 +1,25 @@
+// Conditional assembly: the .if family, .ifdef, .ifc, .ifeqs, .else and
+// .endif, and the test the statement reader makes before every statement.
+#pragma once
+
+#include <span>
+
+struct pseudo_entry;
+
+// The directive rows of conditional assembly (part of the standard list).
+std::span<const pseudo_entry> cond_pseudo_list();
+
+// Is the statement whose first byte was just read (input_pos is after it)
+// skipped? Conditional directives themselves never are, so nesting is
+// followed inside false branches.
+bool cond_should_skip();
+
+// Statements are being skipped now (an open conditional is false).
+bool cond_skipping();
+
+void s_if(int kind);
+void cond_ifdef(int negate);
+void cond_ifc(int negate);
+void cond_ifeqs(int negate);
+void cond_else(int);
+void cond_endif(int);
