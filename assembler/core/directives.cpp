@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "assembler/core/cond.h"
 #include "assembler/core/data.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
@@ -171,6 +172,7 @@ void pseudo_table_build() {
   insert_list(target_pseudo_list(), "md", false);
   insert_list(object_pseudo_list(), "obj", true);
   insert_list(standard_list, "standard", true);
+  insert_list(cond_pseudo_list(), "standard", true);
 }
 
 const pseudo_entry* pseudo_lookup(const char* name) {
