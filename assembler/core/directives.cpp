@@ -12,12 +12,16 @@
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
 #include "assembler/core/input.h"
+#include "assembler/core/listing.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/macros.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/stabs.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
+#include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
 
@@ -171,8 +175,12 @@ void pseudo_table_build() {
   pseudo_table = hash_create();
   insert_list(target_pseudo_list(), "md", false);
   insert_list(object_pseudo_list(), "obj", true);
+  insert_list(coff_debug_pseudo_list(), "obj", true);
   insert_list(standard_list, "standard", true);
   insert_list(cond_pseudo_list(), "standard", true);
+  insert_list(macro_pseudo_list(), "standard", true);
+  insert_list(listing_pseudo_list(), "standard", true);
+  insert_list(stabs_pseudo_list(), "standard", true);
 }
 
 const pseudo_entry* pseudo_lookup(const char* name) {

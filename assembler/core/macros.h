@@ -1,0 +1,9 @@
+// Macros and repetition.
+#pragma once
+
+#include <span>
+
+struct pseudo_entry;
+
+// This module's rows of the directive table.
+std::span<const pseudo_entry> macro_pseudo_list();

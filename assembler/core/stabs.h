@@ -1,0 +1,9 @@
+// Stab directives.
+#pragma once
+
+#include <span>
+
+struct pseudo_entry;
+
+// This module's rows of the directive table.
+std::span<const pseudo_entry> stabs_pseudo_list();
