@@ -320,7 +320,10 @@ int encode_index(instruction& insn, operand& op, const big_snapshot& big) {
         note_fixup_request(insn, 'B', op.disp, pc, pc ? 1 : 0);
       }
     };
-    if (op.disp.size == 1 || early_processor()) {
+    // On the 68000 and 68010 the brief format is all there is; a constant
+    // that does not fit its byte goes on to the full format and its
+    // processor message.
+    if (op.disp.size == 1 || (early_processor() && !(known_bd && op.disp.size == 0 && !fits_8(bd)))) {
       brief();
       return ea;
     }
