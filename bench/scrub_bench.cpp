@@ -1,9 +1,14 @@
 // Scrubber throughput: generates a few MB of typical assembly source (labels,
 // instructions with blanks and comments, strings, character constants, line
-// markers, block comments) and times the scrubber over it in 32 KB blocks,
-// against a plain block copy loop over the same blocks.
+// markers, block comments) and times the scrubber over it, raw blocks of 32 KB
+// in and a 32 KB output block out, against two block copy loops over the same
+// raw blocks into the same output block: one that copies byte by byte (one
+// load and one store per byte, kept from being turned into a library copy or
+// vector code, the fair baseline for a loop that looks at every byte) and
+// memcpy (for reference).
 //
 // Usage: scrub_bench [megabytes] [rounds]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +58,32 @@ struct source {
   }
 };
 
+// Copies one byte per step. The attribute and the pragma keep the compiler
+// from replacing the loop with a call of the library copy or with vector
+// code, either of which would make it the memcpy figure again.
+__attribute__((noinline, no_builtin("memcpy"))) void copy_bytes(char* to, const char* from,
+                                                              std::size_t n) {
+#pragma clang loop vectorize(disable) interleave(disable)
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs every raw block of `text` through `copy` into `out` and returns the
+// time; `check` gets a sum of sampled output bytes so the copies stay alive.
+template <typename copier>
+double time_copy(const std::string& text, std::vector<char>& out, copier copy, std::size_t& check) {
+  source s{&text};
+  auto start = std::chrono::steady_clock::now();
+  const char* p;
+  std::size_t n;
+  while ((n = source::read(&s, &p)) > 0) {
+    copy(out.data(), p, n);
+    check += n + static_cast<unsigned char>(out[n / 2]);
+  }
+  return seconds_since(start);
 }
 
 }  // namespace
@@ -66,8 +95,8 @@ int main(int argc, char** argv) {
   std::vector<char> out(block);
   double mb = static_cast<double>(text.size()) / (1 << 20);
 
-  double best_scrub = 1e9, best_copy = 1e9;
-  std::size_t scrubbed = 0, copied = 0;
+  double best_scrub = 1e9, best_bytes = 1e9, best_memcpy = 1e9;
+  std::size_t scrubbed = 0, check = 0;
   for (int r = 0; r < rounds; ++r) {
     scrubber_init(false, m68k_scrubber_chars);
     source s{&text};
@@ -77,21 +106,20 @@ int main(int argc, char** argv) {
     best_scrub = std::min(best_scrub, seconds_since(start));
     scrubbed = total;
 
-    source c{&text};
-    start = std::chrono::steady_clock::now();
-    total = 0;
-    const char* p;
-    while ((n = source::read(&c, &p)) > 0) {
-      std::memcpy(out.data(), p, n);
-      total += n + static_cast<unsigned char>(out[n / 2]);  // keep the copy alive
-    }
-    best_copy = std::min(best_copy, seconds_since(start));
-    copied = total;
+    best_bytes = std::min(best_bytes, time_copy(text, out, copy_bytes, check));
+    best_memcpy = std::min(best_memcpy, time_copy(
+                                            text, out,
+                                            [](char* to, const char* from, std::size_t n) {
+                                              std::memcpy(to, from, n);
+                                            },
+                                            check));
   }
   std::printf("input %.1f MB, scrubbed output %.1f MB (checksum %zu)\n", mb,
-              static_cast<double>(scrubbed) / (1 << 20), copied);
-  std::printf("scrubber:        %8.1f MB/s\n", mb / best_scrub);
-  std::printf("block copy loop: %8.1f MB/s\n", mb / best_copy);
-  std::printf("ratio:           %8.1f x\n", best_scrub / best_copy);
+              static_cast<double>(scrubbed) / (1 << 20), check);
+  std::printf("scrubber:        %9.1f MB/s\n", mb / best_scrub);
+  std::printf("byte copy loop:  %9.1f MB/s  (scrubber takes %.2f x its time)\n", mb / best_bytes,
+              best_scrub / best_bytes);
+  std::printf("memcpy:          %9.1f MB/s  (scrubber takes %.2f x its time)\n", mb / best_memcpy,
+              best_scrub / best_memcpy);
   return 0;
 }

@@ -42,6 +42,32 @@ machine_state machine;
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// The statement state a run of ordinary and symbol bytes leaves behind, by
+// the state before it and whether the run's last byte is a symbol byte. Inside
+// the run only that last byte matters: a word begun in the first column stays
+// a label, one begun before the mnemonic stays the mnemonic, and in the
+// operand field a symbol byte means "inside a symbol", anything else not.
+// A single byte treated as ordinary is a run of one non-symbol byte.
+constexpr unsigned char run_end_state[12][2] = {
+    {st_label, st_label},                    // st_line_start
+    {st_in_op, st_in_op},                    // st_before_op
+    {st_in_op, st_in_op},                    // st_in_op
+    {st_operands, st_operand_symbol},        // st_operands
+    {st_line_number, st_line_number},        // (not a statement state)
+    {st_string, st_string},                  // (not a statement state)
+    {st_string_escape, st_string_escape},    // (not a statement state)
+    {st_file_quote, st_file_quote},          // (not a statement state)
+    {st_skip_line, st_skip_line},            // (not a statement state)
+    {st_operands, st_operand_symbol},        // st_operand_symbol
+    {st_operands, st_operand_symbol},        // st_operand_space
+    {st_label, st_label},                    // st_label
+};
+
+// The states the statement loop handles: 0-3 and 9-11.
+constexpr bool is_statement_state(int st) {
+  return static_cast<unsigned>(st) < 12 && ((0xE0Fu >> st) & 1u) != 0;
+}
+
 // One call of scrubber_run: the input and output cursors live here, in
 // registers, and go back into `machine` when the call ends.
 class scrub_pass {
@@ -79,6 +105,7 @@ class scrub_pass {
   char closing_quote() const;
   void warn_no_newline();
 
+  void fast_run();
   bool statement_step();
   bool dispatch(int c);
   bool after_blanks(int c);
@@ -210,8 +237,14 @@ void scrub_pass::start_emit(const char* text, int return_state) {
   emit_next();
 }
 
+// Outputs as much of the text being emitted as there is room for.
 void scrub_pass::emit_next() {
-  put(s_.out_text[s_.out_pos++]);
+  std::size_t n = static_cast<std::size_t>(s_.out_len - s_.out_pos);
+  std::size_t room = static_cast<std::size_t>(to_end_ - to_);
+  if (n > room) n = room;
+  std::memcpy(to_, s_.out_text + s_.out_pos, n);
+  to_ += n;
+  s_.out_pos = static_cast<unsigned char>(s_.out_pos + n);
   if (s_.out_pos >= s_.out_len) {
     s_.state = s_.return_state;
     s_.return_state = st_operands;
@@ -598,6 +631,7 @@ bool scrub_pass::line_number_step() {
   }
   if (is_digit(c)) {
     put(c);
+    while (to_ < to_end_ && from_ < end_ && is_digit(*from_)) put(*from_++);
     return true;
   }
   while (c != end_of_input && lex_[c] == class_space) c = get();
@@ -639,8 +673,282 @@ bool scrub_pass::block_comment_step() {
   return true;
 }
 
+// The common path: statements, strings and comments whose bytes all lie in
+// the current raw block [from, end) are scrubbed here into [to, to_end), runs
+// of ordinary bytes found by table lookup and copied in one piece. Only the
+// two cursors and the state live in the loop; everything rarer is read from
+// and written to the machine where it is needed. Whatever needs a byte
+// beyond the block (a run of blanks or a comment reaching its end), the
+// rarer constructs (line markers, character constants, backslash-newline in
+// strings, a newline to be repeated) and the other states are left to the
+// general steps: this stops at the first byte it does not finish, having done
+// exactly what those steps would have done with the bytes before it.
+// Inside a string (or just after a backslash in one): copies up to the
+// closing quote. Returns true when the string was closed (`st` is then the
+// state to return to), false when the input or the output ran out or the next
+// byte needs the general step.
+template <bool mri>
+[[gnu::always_inline]] inline bool scrub_string(const unsigned char*& p, const unsigned char* e,
+                                                char*& o, char* oe, int& st) {
+  for (;;) {
+    if (p == e || o == oe) return false;
+    if (st == st_string_escape) {
+      if (*p == '\n') return false;
+      st = st_string;
+      *o++ = static_cast<char>(*p++);
+      continue;
+    }
+    std::size_t room = static_cast<std::size_t>(oe - o);
+    const unsigned char* limit = static_cast<std::size_t>(e - p) > room ? p + room : e;
+    const unsigned char* q = p;
+    while (q < limit && !tables.string_stop[*q]) ++q;
+    std::memcpy(o, p, static_cast<std::size_t>(q - p));
+    o += q - p;
+    p = q;
+    if (p == e || o == oe) return false;
+    unsigned c = *p;
+    int rs = machine.return_state;
+    if (tables.lex[c] == class_string_quote || (c == '"' && rs == st_skip_line)) {
+      st = rs;
+      *o++ = static_cast<char>(c);
+      ++p;
+      return true;
+    }
+    if (mri && c == '\n') {
+      // Closed at the end of the line; the newline is read again.
+      st = rs;
+      *o++ = rs == st_skip_line ? '"' : '\'';
+      return true;
+    }
+    if (c == '\\') st = st_string_escape;
+    *o++ = static_cast<char>(c);
+    ++p;
+  }
+}
+
+// The common path: statements, strings and comments whose bytes all lie in
+// the current raw block [from, end) are scrubbed here into [to, to_end), runs
+// of ordinary bytes found by table lookup and copied in one piece. Only the
+// two cursors and the state live in the loop; everything rarer is read from
+// and written to the machine where it is needed. Whatever needs a byte
+// beyond the block (a run of blanks or a comment reaching its end), the
+// rarer constructs (line markers, character constants, backslash-newline in
+// strings, a newline to be repeated) and the other states are left to the
+// general steps: this stops at the first byte it does not finish, having done
+// exactly what those steps would have done with the bytes before it.
+template <bool mri>
+void scrub_common(const unsigned char*& from, const unsigned char* const e, char*& to,
+                  char* const oe) {
+  const unsigned char* p = from;
+  char* o = to;
+  int st = machine.state;
+  const unsigned char* const lex = tables.lex;
+  const bool* const run = tables.run_char;
+
+  if (st == st_string || st == st_string_escape) {
+    if (!scrub_string<mri>(p, e, o, oe, st)) goto done;
+  }
+  if (!is_statement_state(st)) goto done;
+
+  while (p < e && o < oe) {
+    // The common classes are tested first, in order of frequency; the cases
+    // that end in a run of blanks (or in what counts as one) go on below with
+    // `q` at the byte after it, all others continue the loop.
+    const unsigned char* q;
+    unsigned c = *p;
+    unsigned k = lex[c];
+    if (k <= class_symbol) {
+      if (k == class_symbol && st == st_operand_space) {
+        *o++ = ' ';
+        st = st_operands;
+        continue;
+      }
+      q = p + 1;
+      // Names and operands are short: when a 16-byte window fits in both
+      // buffers and holds the end of the run, it is moved at once and the
+      // cursors advanced by the length of the run.
+      if (e - p >= 16 && oe - o >= 16) {
+        std::memcpy(o, p, 16);
+        const unsigned char* w = p + 16;
+        while (q < w && run[*q]) ++q;
+        if (q < w) {
+          o += q - p;
+          p = q;
+          st = run_end_state[st][lex[q[-1]] == class_symbol];
+          continue;
+        }
+      }
+      while (q < e && run[*q]) ++q;
+      std::size_t n = static_cast<std::size_t>(q - p);
+      std::size_t room = static_cast<std::size_t>(oe - o);
+      if (n > room) n = room;
+      std::memcpy(o, p, n);
+      o += n;
+      p += n;
+      st = run_end_state[st][lex[p[-1]] == class_symbol];
+      continue;
+    }
+    if (k == class_space) {
+      q = p + 1;
+      while (q < e && lex[*q] == class_space) ++q;
+      if (q == e) break;
+    } else if (k == class_newline) {
+      if (machine.pending_newlines > 0) break;
+      ++p;
+      st = st_line_start;
+      machine.not_marker_line = false;
+      *o++ = '\n';
+      continue;
+    } else {
+      switch (k) {
+        case class_line_separator:
+          st = st_line_start;
+          *o++ = static_cast<char>(c);
+          ++p;
+          continue;
+
+        case class_colon:
+          if (st == st_operand_symbol || st == st_operand_space)
+            st = st_operands;
+          else if (st != st_operands)
+            st = st_before_op;
+          *o++ = ':';
+          ++p;
+          continue;
+
+        case class_line_comment:
+          if (st == st_line_start) goto done;
+          if (!tables.comment_char[c] &&
+              !(mri && (c == '!' || c == '*') && (st == st_before_op || st == st_operand_space))) {
+            st = run_end_state[st][0];
+            *o++ = static_cast<char>(c);
+            ++p;
+            continue;
+          }
+          [[fallthrough]];
+        case class_comment: {
+          // Up to the newline, which is dispatched next.
+          const void* nl = std::memchr(p + 1, '\n', static_cast<std::size_t>(e - p - 1));
+          if (!nl) goto done;
+          st = st_line_start;
+          p = static_cast<const unsigned char*>(nl);
+          continue;
+        }
+
+        case class_slash: {
+          if (e - p < 2) goto done;
+          if (lex[p[1]] != class_star) {
+            if (st == st_operand_symbol || st == st_operand_space) st = st_operands;
+            *o++ = '/';
+            ++p;
+            continue;
+          }
+          // A block comment, one blank in effect: taken here only when its
+          // end and the first byte after the blanks that follow it are in
+          // sight.
+          q = p + 2;
+          int newlines = 0;
+          bool closed = false;
+          while (q < e) {
+            unsigned d = *q++;
+            if (d == '\n') {
+              ++newlines;
+            } else if (d == '*') {
+              while (q < e && *q == '*') ++q;
+              if (q == e) break;
+              d = *q++;
+              if (d == '/') {
+                closed = true;
+                break;
+              }
+              if (d == '\n') ++newlines;
+            }
+          }
+          if (!closed) goto done;
+          while (q < e && lex[*q] == class_space) ++q;
+          if (q == e) goto done;
+          machine.pending_newlines += newlines;
+          break;
+        }
+
+        case class_star:
+          st = run_end_state[st][0];
+          *o++ = static_cast<char>(c);
+          ++p;
+          continue;
+
+        case class_string_quote:
+          if (st == st_operand_space) {
+            *o++ = ' ';
+            st = st_operands;
+            continue;
+          }
+          machine.return_state = st == st_operand_symbol ? st_operands : st;
+          st = st_string;
+          *o++ = static_cast<char>(c);
+          ++p;
+          if (!scrub_string<mri>(p, e, o, oe, st) || !is_statement_state(st)) goto done;
+          continue;
+
+        default:  // class_char_quote
+          goto done;
+      }
+    }
+
+    // Blanks were passed; `q` holds the byte after them, which is dispatched
+    // next unless it is consumed here.
+    p = q;
+    c = *q;
+    k = lex[c];
+    if (st == st_line_start) {
+      st = st_before_op;
+      *o++ = ' ';
+    } else if (k == class_comment || c == '/' || k == class_line_separator) {
+      machine.not_marker_line = true;
+      if (mri) *o++ = ' ';
+    } else if (st == st_in_op || st == st_label) {
+      if (!mri && c == ':') {
+        // "lab :" is "lab:"
+        st = st_before_op;
+        *o++ = ':';
+        ++p;
+      } else {
+        st = st == st_in_op ? st_operands : st_before_op;
+        *o++ = ' ';
+      }
+    } else if (st == st_operands) {
+      if (mri) *o++ = ' ';
+    } else if (st == st_operand_symbol || st == st_operand_space) {
+      if (mri) {
+        st = st_operands;
+        *o++ = ' ';
+      } else {
+        st = st_operand_space;
+      }
+    }
+    // st_before_op: the blanks are dropped.
+  }
+done:
+  from = p;
+  to = o;
+  machine.state = st;
+}
+
+void scrub_pass::fast_run() {
+  // Bytes pushed back are few; they go through the general steps.
+  if (pushed_active_) return;
+  if (mri_)
+    scrub_common<true>(from_, end_, to_, to_end_);
+  else
+    scrub_common<false>(from_, end_, to_, to_end_);
+}
+
 std::size_t scrub_pass::run() {
   while (to_ < to_end_) {
+    if (is_statement_state(s_.state) || s_.state == st_string || s_.state == st_string_escape) {
+      fast_run();
+      if (to_ >= to_end_) break;
+    }
     switch (s_.state) {
       case st_emit:
         emit_next();
