@@ -16,6 +16,7 @@
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
+#include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/option_parser.h"
 #include "assembler/core/settings.h"
@@ -239,7 +240,10 @@ int ozm_main(int argc, char** argv) {
   subsections_begin();
   coff_sections_begin();
   statements_begin();
-  statements_set_hooks({.should_skip = cond_should_skip});
+  statements_set_hooks({.should_skip = cond_should_skip,
+                        .new_file = listing_new_file,
+                        .new_statement = listing_new_statement});
+  listing_begin();
 
   std::vector<std::string> files = parse_args(argc, argv);
   for (const defsym_request& request : defsym_requests)
@@ -255,6 +259,7 @@ int ozm_main(int argc, char** argv) {
   bool blocked = settings.warnings_block_output && warnings_so_far() > 0;
   bool kept = any_file_started() && errors_so_far() == 0 && !blocked;
   if (kept) emit_object_file();
+  listing_finish(settings.listing_file_name.c_str());
   if (kept)
     output_close(settings.output_file_name.c_str());
   else
