@@ -82,13 +82,6 @@ std::uint32_t get_stab_string_offset(std::string_view text, const char* string_s
   if (text.empty()) return 0;
   const saved_position saved;
   segment seg = section_by_name(string_section, 0);
-  if (seg == saved.seg) {
-    // A name cut to the section-name limit can fall on the stab section
-    // itself; its strings would overwrite the entries.
-    report_error("stab string section \"%s\" is the stab section itself", string_section);
-    saved.restore();
-    return 0;
-  }
   section_entry& section = section_table_entry(seg);
   if (section.string_bytes == 0) {
     frag_append_byte(0);
@@ -163,6 +156,18 @@ void s_stab_generic(int kind, const char* stab_section, const char* string_secti
   }
 
   select_stab_section(stab_section);
+  // Section names are cut to 8 characters, so a long stab section name and
+  // its string section's name can fall on one section: the strings would
+  // be mixed into the entries.
+  const std::string header_strings = std::string(section_name_of(current_segment)) + "str";
+  for (const char* strings : {string_section, header_strings.c_str()}) {
+    if (coff_section_find(strings) == static_cast<int>(current_segment)) {
+      report_error("stab string section \"%s\" is the stab section itself", strings);
+      saved.restore();
+      skip_rest_silently();
+      return;
+    }
+  }
   section_entry& section = section_table_entry(current_segment);
   if (!section.stab_started) {
     stab_section_start(current_segment);
