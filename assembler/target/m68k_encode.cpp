@@ -223,14 +223,17 @@ int encode_displacement(instruction& insn, operand& op, const big_snapshot& big)
     add_word(insn, low_word(v));
     return pc ? 0x3a : 40 + n;
   }
+  // Full format with a 32-bit base displacement and no index: the 68000
+  // and 68010 do not have it.
+  if (early_processor()) {
+    op.error = "invalid operand mode for this architecture; needs 68020 or higher";
+    return -1;
+  }
   if (!known && pc && is_plain_symbol(e)) {
     note_frag_request(insn, e.add_symbol, e.number,
                       relax_state(relax_group_pcrel_disp, relax_size_undecided));
     return 0x3b;
   }
-  // Full format with a 32-bit base displacement and no index: the 68000
-  // and 68010 do not have it.
-  if (early_processor()) op.error = "invalid operand mode for this architecture; needs 68020 or higher";
   add_word(insn, 0x0170);
   if (!known) note_fixup_request(insn, 'l', op.disp, pc, pc ? 2 : 0);
   add_word(insn, high_word(v));

@@ -108,6 +108,10 @@ bool fits_register_list(operand& op, char placement) {
     case mode_addr_reg:
     case mode_fp_reg:
       if (placement == '8') return false;
+      // A floating-point list never holds an integer register; kept as it
+      // is, the register still reaches the dynamic-list variants (fmovem.x
+      // %d1,-(%a0)) further down the chain.
+      if (placement == '3' && op.mode != mode_fp_reg) return false;
       op.mask = register_bit(op.reg);
       op.mode = mode_reg_list;
       return true;
