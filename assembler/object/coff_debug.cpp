@@ -335,6 +335,7 @@ void coff_endef(int) {
                       sym->value.op != expr_kind::constant;
   bool found = false;
   if (append) {
+    if (tag) sym = take_over_placeholder(sym);
     append_to_chain(sym);
   } else {
     symbol* real = symbol_lookup(c.name);

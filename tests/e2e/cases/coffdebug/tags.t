@@ -78,3 +78,16 @@ stdout contains
 |   [7] aux tag index: 0, line number: 0, size: 4, line pointer: 0, end index: 0, tv index: 0
 |   [8] name: _k, value: 0x00000000, section: -1 (absolute), type: 0x0000, class: 8, aux: 1
 |   [9] aux tag index: 6, line number: 0, size: 0, dimensions: 0 0 0 0, tv index: 0
+
+### a tag defined with a symbol value still serves the earlier references
+# A value taken from another symbol puts the tag straight onto the chain,
+# without the search by name; the earlier .tag still finds it.
+file a.s
+| .def m; .scl 8; .tag t; .endef
+| .def t; .val other; .scl 10; .endef
+$ ozm -o a.o a.s
+$ ozdump -t -y a.o
+stdout contains
+|   [2] name: m, value: 0x00000000, section: -1 (absolute), type: 0x0000, class: 8, aux: 1
+|   [3] aux tag index: 4, line number: 0, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [4] name: t, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 10 (structure tag), aux: 0
