@@ -98,8 +98,8 @@ void skip_blanks_and_tabs() {
 }
 
 // The name at input_pos; input_pos is left on the byte after it.
-std::string_view read_name_here(char*& start) {
-  start = input_pos;
+std::string_view read_name_here() {
+  char* start = input_pos;
   char saved = read_symbol_name();
   std::string_view name(start, static_cast<std::size_t>(input_pos - start));
   restore_name_end(saved);
@@ -173,8 +173,7 @@ void coff_def(int) {
     return;
   }
   skip_blanks_and_tabs();
-  char* start;
-  std::string_view name = read_name_here(start);
+  std::string_view name = read_name_here();
   symbol* sym = std::construct_at(static_cast<symbol*>(notes_pool.allocate(sizeof(symbol))));
   sym->coff.name = pool_copy(name);
   sym->coff.string_offset = -1;
@@ -241,8 +240,7 @@ void coff_scl(int) {
 void coff_tag(int) {
   if (refused_outside(".tag pseudo-op used outside of .def/.endef ignored.")) return;
   set_aux_count(def_in_progress);
-  char* start;
-  std::string_view name = read_name_here(start);
+  std::string_view name = read_name_here();
   symbol* tag = name.empty() ? nullptr : struct_tag_lookup_or_make(name);
   if (tag)
     coff_set_tag_symbol(def_in_progress, tag);
@@ -264,8 +262,7 @@ void coff_val(int) {
   if (refused_outside(".val pseudo-op used outside of .def/.endef ignored.")) return;
   symbol* sym = def_in_progress;
   if (is_name_beginner(*input_pos)) {
-    char* start;
-    std::string_view name = read_name_here(start);
+    std::string_view name = read_name_here();
     if (name == ".") {
       sym->frag = current_frag;
       symbol_set_value(sym, frag_offset_now());
