@@ -598,9 +598,10 @@ void dir_include(int) {
   }
   char* copy = static_cast<char*>(notes_pool.allocate(path.size() + 1));
   std::memcpy(copy, path.c_str(), path.size() + 1);
-  // The include file's blocks come next; the rest of this block (after the
-  // end of the statement) is given back when it ends.
-  input_pos = input_push_file(copy, input_pos);
+  // The include file's blocks come next; reading resumes here, at the end of
+  // this statement, when it ends.
+  input_push_file(copy, input_pos);
+  read_pushed_input(input_pos);
 }
 
 void dir_lsym(int) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/core/directives.h"
@@ -13,6 +14,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/scrubber.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
 
 symbol* statement_label = nullptr;
@@ -27,23 +29,80 @@ instruction_assembler assemble_instruction = nullptr;
 char* block_start = nullptr;
 char* block_limit = nullptr;
 
-// While an #APP region is read from memory: its scrubbed text and the outer
-// block's state to go back to.
+// An #APP region of a file read without scrubbing: its scrubbed text is read
+// as a block of its own, then reading goes back to the outer block.
 struct app_region {
-  std::vector<char> text;  // a newline, then the scrubbed text
+  // An end-of-statement byte that is not a newline (the first statement is at
+  // a line start, but the "#APP" line has already been counted), the
+  // scrubbed text, a NUL.
+  std::vector<char> text;
   char* outer_start = nullptr;
   char* outer_pos = nullptr;  // null: the input ended inside the region
   char* outer_limit = nullptr;
+  // While input pushed from inside the region (an include, an expansion) is
+  // read: the position in the text where reading resumes afterwards.
+  char* pushed_from = nullptr;
 };
-std::unique_ptr<app_region> app;
+// Innermost last. The current block is the text of the last region unless
+// that region waits for pushed input to end.
+std::vector<std::unique_ptr<app_region>> app_regions;
 
-// Scrubs [begin, end) into a new text that starts with a newline, growing
-// the buffer by 100 bytes whenever the scrubber fills it.
-std::vector<char> scrub_string(const char* begin, const char* end) {
+// Set when the next block must be fetched before the next statement (input
+// was pushed, or the rest of the block abandoned).
+bool fetch_pending = false;
+
+bool reading_app_region() { return !app_regions.empty() && !app_regions.back()->pushed_from; }
+
+char* app_text_start(app_region& region) { return region.text.data() + 1; }
+char* app_text_limit(app_region& region) { return region.text.data() + region.text.size() - 1; }
+
+// The next block of input. When it is the rest of an #APP region's text
+// (pushed input has ended), the region's text is the block again. False at
+// the end of the input.
+bool fetch_block() {
+  char* start = nullptr;
+  char* limit = input_next_block(&start);
+  if (!limit) return false;
+  if (!app_regions.empty()) {
+    app_region& top = *app_regions.back();
+    if (top.pushed_from && start == top.pushed_from) {
+      top.pushed_from = nullptr;
+      block_start = app_text_start(top);
+      block_limit = app_text_limit(top);
+      input_pos = start;
+      return true;
+    }
+  }
+  block_start = start;
+  block_limit = limit;
+  input_pos = start;
+  return true;
+}
+
+// The end of an #APP region's text: back to the outer block, or false when
+// the input ended inside the region.
+bool end_app_region() {
+  std::unique_ptr<app_region> region = std::move(app_regions.back());
+  app_regions.pop_back();
+  count_line();
+  if (!region->outer_pos) return false;
+  block_start = region->outer_start;
+  block_limit = region->outer_limit;
+  input_pos = region->outer_pos;
+  return true;
+}
+
+// The current block is used up: the outer block of an #APP region, or the
+// next block of input. False when there is none.
+bool next_block() { return reading_app_region() ? end_app_region() : fetch_block(); }
+
+// Scrubs [begin, end) into a region text, growing the buffer by 100 bytes
+// whenever the scrubber fills it.
+std::vector<char> scrub_region(const char* begin, const char* end) {
   scrubber_saved outer = scrubber_save();
   scrubber_memory_source source{begin, static_cast<std::size_t>(end - begin)};
   std::vector<char> out(1 + static_cast<std::size_t>(end - begin) + 1);
-  out[0] = '\n';
+  out[0] = ';';
   std::size_t used = 1;
   for (;;) {
     std::size_t space = out.size() - 1 - used;
@@ -68,7 +127,8 @@ void discard_statement() {
 }
 
 // "EQU"/"SET" after a name and an optional colon and blank: an MRI
-// assignment. `after` is the byte after the one that ended the name.
+// assignment. `after` is the byte after the one that ended the name; on
+// success `*value` is the blank after the three letters.
 bool mri_assignment_follows(char* after, char** value) {
   if (*after == ':') ++after;
   if (*after == ' ' || *after == '\t') ++after;
@@ -80,12 +140,22 @@ bool mri_assignment_follows(char* after, char** value) {
   return false;
 }
 
+// An assignment to the name that starts at `name` and ends at input_pos
+// (where `saved` was replaced by a NUL); `value` is the byte the assignment
+// routine steps over first.
+void assignment(const char* name, char saved, char* value) {
+  std::string copy(name);
+  restore_name_end(saved);
+  input_pos = value;
+  assign_statement(copy.c_str());
+}
+
 void carry_out_mri_alignment() {
   if (!mri_align_pending) return;
   align_current(1, -1);
   mri_align_pending = false;
-  // A label on this statement names the aligned position.
-  if (statement_label) {
+  // A label on this statement names the aligned position, not the padding.
+  if (statement_label && !statement_label->mri_common) {
     statement_label->frag = current_frag;
     symbol_set_value(statement_label, frag_offset_now());
   }
@@ -104,9 +174,14 @@ void instruction_statement(char* name, char saved) {
   *input_pos = '\0';
   carry_out_mri_alignment();
   if (hooks.try_macro) {
-    char* operands = name;
-    while (*operands && *operands != ' ' && *operands != '\t') ++operands;
-    if (hooks.try_macro(name, operands)) return;
+    std::string expansion, error;
+    if (hooks.try_macro(name, expansion, error)) {
+      if (!error.empty()) report_error("%s", error.c_str());
+      *input_pos++ = end;
+      input_push_text(expansion, input_pos);
+      read_pushed_input(input_pos);
+      return;
+    }
   }
   if (assemble_instruction)
     assemble_instruction(name);
@@ -123,8 +198,7 @@ bool name_statement() {
   if (t == ':') {
     char* value;
     if (settings.mri_mode && mri_assignment_follows(input_pos + 1, &value)) {
-      input_pos = value;
-      assign_statement(name);
+      assignment(name, t, value);
       return true;
     }
     statement_label = define_label_here(name);
@@ -134,7 +208,9 @@ bool name_statement() {
     return true;
   }
   if (t == '=' || ((t == ' ' || t == '\t') && input_pos[1] == '=')) {
-    assign_statement(name);
+    // Positioned at the "=", so that «x == 1» with a blank is an assignment
+    // like «x==1».
+    assignment(name, t, t == '=' ? input_pos : input_pos + 1);
     expect_end_of_statement();
     return true;
   }
@@ -165,17 +241,21 @@ bool name_statement() {
   return !pseudo_is_end(entry);
 }
 
-// «N$:» and «N:» local labels; false when the digits are no label.
+// «N$:» and «N:» local labels; false when the digits are no label. A number
+// too long for the label tables wraps around.
 bool local_label_statement(char first) {
-  long n = first - '0';
-  while (std::isdigit(static_cast<unsigned char>(*input_pos))) n = n * 10 + (*input_pos++ - '0');
+  unsigned long digits = static_cast<unsigned long>(first - '0');
+  while (std::isdigit(static_cast<unsigned char>(*input_pos)))
+    digits = digits * 10 + static_cast<unsigned long>(*input_pos++ - '0');
+  const long n = static_cast<long>(digits);
   if (input_pos[0] == '$' && input_pos[1] == ':') {
     input_pos += 2;
     if (local_dollar_is_defined(n)) report_fatal("label \"%d$\" redefined", static_cast<int>(n));
     define_dollar_label(n);
     return true;
   }
-  if (*input_pos++ == ':') {
+  if (*input_pos == ':') {
+    ++input_pos;
     define_fb_label(n);
     return true;
   }
@@ -183,38 +263,44 @@ bool local_label_statement(char first) {
 }
 
 // "#APP" ... "#NO_APP" in a file read without scrubbing: the region is
-// scrubbed in memory and read as a block of its own.
+// scrubbed in memory and read as a block of its own. input_pos is after the
+// "#".
 void start_app_region() {
   constexpr std::string_view end_marker = "#NO_APP\n";
   char* text = input_pos + 4;  // after "APP\n"
   std::string collected;
+  const char* text_begin = text;
   const char* text_end;
-  char* resume;
-  char* found = std::strstr(text, "#NO_APP\n");
-  if (found) {
-    text_end = found;
-    resume = found + end_marker.size();
+  char* resume = nullptr;
+  // Searched within the block, which may hold NUL bytes of its own.
+  std::string_view rest(text, static_cast<std::size_t>(block_limit - text));
+  std::size_t found = rest.find(end_marker);
+  if (found != std::string_view::npos) {
+    text_end = text + found;
+    resume = text + found + end_marker.size();
   } else {
     collected.assign(text, block_limit);
-    while (char* limit = input_next_block(&block_start)) {
-      block_limit = limit;
-      input_pos = block_start;
-      found = std::strstr(block_start, "#NO_APP\n");
-      collected.append(block_start, found ? found : block_limit);
-      if (found) break;
+    while (fetch_block()) {
+      std::string_view block(input_pos, static_cast<std::size_t>(block_limit - input_pos));
+      found = block.find(end_marker);
+      if (found != std::string_view::npos) {
+        collected.append(input_pos, found);
+        resume = input_pos + found + end_marker.size();
+        break;
+      }
+      collected.append(block);
     }
-    resume = found ? found + end_marker.size() : nullptr;
-    text = collected.data();
+    text_begin = collected.data();
     text_end = collected.data() + collected.size();
   }
   auto region = std::make_unique<app_region>();
-  region->text = scrub_string(text, text_end);
+  region->text = scrub_region(text_begin, text_end);
   region->outer_start = block_start;
   region->outer_pos = resume;
   region->outer_limit = block_limit;
-  app = std::move(region);
-  block_start = app->text.data() + 1;
-  block_limit = app->text.data() + app->text.size() - 1;
+  app_regions.push_back(std::move(region));
+  block_start = app_text_start(*app_regions.back());
+  block_limit = app_text_limit(*app_regions.back());
   input_pos = block_start;
 }
 
@@ -231,9 +317,8 @@ bool statement() {
       char* name = input_pos;
       char t = read_symbol_name();
       char* value;
-      if (mri_assignment_follows(input_pos + 1, &value)) {
-        input_pos = value;
-        assign_statement(name);
+      if (t != '\0' && mri_assignment_follows(input_pos + 1, &value)) {
+        assignment(name, t, value);
         return true;
       }
       statement_label = define_label_here(name);
@@ -266,8 +351,12 @@ bool statement() {
     input_pos = after_first;
   }
   if (c == '#') {
-    count_line();
-    if (std::strncmp(input_pos, "APP\n", 4) == 0) start_app_region();
+    // Only a region start takes the rest of the line; any other "#" is
+    // stepped over and its line is counted at its newline as usual.
+    if (std::strncmp(input_pos, "APP\n", 4) == 0) {
+      count_line();
+      start_app_region();
+    }
     return true;
   }
   if (skipping()) {
@@ -277,18 +366,6 @@ bool statement() {
   }
   --input_pos;
   skip_rest_with_error();
-  return true;
-}
-
-// The end of an in-memory #APP region: back to the outer block, or false
-// when the input ended inside the region.
-bool end_app_region() {
-  std::unique_ptr<app_region> region = std::move(app);
-  count_line();
-  if (!region->outer_pos) return false;
-  block_start = region->outer_start;
-  block_limit = region->outer_limit;
-  input_pos = region->outer_pos;
   return true;
 }
 
@@ -304,22 +381,54 @@ void statements_begin() { pseudo_table_build(); }
 void read_source_file(const char* name) {
   input_pos = input_start_file(name);
   if (hooks.new_file) hooks.new_file(name);
+  app_regions.clear();
+  fetch_pending = true;
   // Ends at ".end", at the end of the input, or when the input ended inside
   // an #APP region.
-  bool reading = true;
-  while (reading) {
-    char* limit = input_next_block(&block_start);
-    if (!limit) break;
-    block_limit = limit;
-    input_pos = block_start;
-    for (;;) {
-      while (reading && input_pos < block_limit) reading = statement();
-      if (!reading || !app) break;
-      if (!end_app_region()) reading = false;
+  for (;;) {
+    if (fetch_pending) {
+      fetch_pending = false;
+      if (!fetch_block()) break;
+      continue;
     }
+    if (input_pos >= block_limit) {
+      if (!next_block()) break;
+      continue;
+    }
+    if (!statement()) break;
   }
-  app.reset();
+  fetch_pending = false;
+  app_regions.clear();
   input_close_file();
+}
+
+void read_pushed_input(char* position) {
+  if (reading_app_region()) app_regions.back()->pushed_from = position;
+  fetch_pending = true;
+}
+
+void read_next_block_now() {
+  // The rest of an #APP region's text goes with the block.
+  if (reading_app_region()) app_regions.pop_back();
+  fetch_pending = true;
+}
+
+bool read_source_line(string_buffer& out) {
+  if (input_pos[-1] == '\n') count_line();
+  if (fetch_pending) {
+    fetch_pending = false;
+    if (!fetch_block()) return false;
+  }
+  while (input_pos >= block_limit)
+    if (!next_block()) return false;
+  char* start = input_pos;
+  while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
+  out.append(std::string_view(start, static_cast<std::size_t>(input_pos - start)));
+  while (input_pos < block_limit && is_end_of_statement(*input_pos)) {
+    if (input_pos[-1] == '\n') count_line();
+    ++input_pos;
+  }
+  return true;
 }
 
 void expect_end_of_statement() {

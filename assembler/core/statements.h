@@ -3,6 +3,9 @@
 // instructions for the target.
 #pragma once
 
+#include <string>
+
+class string_buffer;
 struct symbol;
 
 // The label defined on the current statement, or null (MRI directives use it).
@@ -25,14 +28,27 @@ void skip_rest_with_error();
 // Skips silently to and over the end of the statement.
 void skip_rest_silently();
 
+// A directive has pushed input (an included file, a repetition text) with
+// `position` as the place to resume: reading goes on with the next block,
+// which is the new input, as soon as the directive returns.
+void read_pushed_input(char* position);
+// Abandons the rest of the current block: reading goes on with the next block
+// of input as soon as the directive returns.
+void read_next_block_now();
+// For collecting block bodies (macros, repetitions): appends the rest of the
+// current line, up to its end-of-statement character, to `out`, then passes
+// over the end characters, counting the newlines. False when the input is
+// exhausted.
+bool read_source_line(string_buffer& out);
+
 // Hooks of the modules that watch every statement. Each is optional.
 struct statement_hooks {
   // Conditional assembly: is the statement at input_pos skipped?
   bool (*should_skip)() = nullptr;
-  // Macros: when `name` is a macro, expand the invocation whose operands
-  // start at `operands`; returns false when the name is no macro. On an
-  // error the text is reported.
-  bool (*try_macro)(const char* name, char* operands) = nullptr;
+  // Macros: when the statement (NUL-terminated, from its first word) calls a
+  // macro, stores the expansion text and an error text (empty when there is
+  // none) and returns true; false when it is no macro call.
+  bool (*try_macro)(const char* statement, std::string& expansion, std::string& error) = nullptr;
   // Listing: a new file, a new statement at a position.
   void (*new_file)(const char* name) = nullptr;
   void (*new_statement)(const char* position) = nullptr;
