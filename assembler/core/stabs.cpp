@@ -8,6 +8,7 @@
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
@@ -39,8 +40,6 @@ segment last_stab_segment = seg_absolute;
 // The section .xstabs named last and its string section.
 std::string last_xstab_name;
 std::string last_xstab_strings;
-
-stabs_listing_hooks listing_hooks;
 
 // The section selection a stab directive leaves as it found it.
 struct saved_position {
@@ -75,8 +74,6 @@ void stabs_begin() {
   last_xstab_name.clear();
   last_xstab_strings.clear();
 }
-
-void stabs_set_listing_hooks(const stabs_listing_hooks& hooks) { listing_hooks = hooks; }
 
 std::uint32_t get_stab_string_offset(std::string_view text, const char* string_section) {
   if (text.empty()) return 0;
@@ -183,11 +180,9 @@ void s_stab_generic(int kind, const char* stab_section, const char* string_secti
   saved.restore();
 
   if (settings.listing_flags) {
-    if ((type == stab_type_source_file || type == stab_type_include_file) &&
-        listing_hooks.source_file)
-      listing_hooks.source_file(string);
-    if (type == stab_type_source_line && listing_hooks.source_line)
-      listing_hooks.source_line(static_cast<unsigned>(descriptor));
+    if (type == stab_type_source_file || type == stab_type_include_file)
+      listing_mark_source_file(string);
+    if (type == stab_type_source_line) listing_mark_source_line(static_cast<unsigned>(descriptor));
   }
   expect_end_of_statement();
 }

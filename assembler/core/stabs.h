@@ -32,12 +32,3 @@ void s_stab_generic(int kind, const char* stab_section, const char* string_secti
 std::uint32_t get_stab_string_offset(std::string_view text, const char* string_section);
 // Appends the header entry to the stab section `seg`, which is current.
 void stab_section_start(segment seg);
-
-// The listing's marks: a stab of type 100 or 132 names the current source
-// file, one of type 68 gives the current source line in its descriptor.
-// Called only while a listing is produced; each is optional.
-struct stabs_listing_hooks {
-  void (*source_file)(const char* name) = nullptr;
-  void (*source_line)(unsigned line) = nullptr;
-};
-void stabs_set_listing_hooks(const stabs_listing_hooks& hooks);

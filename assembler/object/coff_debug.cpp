@@ -10,6 +10,7 @@
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
@@ -75,7 +76,6 @@ symbol* def_in_progress = nullptr;
 std::int32_t function_line_offset = -1;
 unsigned function_line_segment = 0;
 std::int32_t function_first_line = 0;
-void (*source_line_listener)(unsigned) = nullptr;
 
 std::unique_ptr<hash_table> tag_table;
 // Tag symbols made for references before the tag's definition.
@@ -164,8 +164,6 @@ bool coff_def_in_progress() { return def_in_progress != nullptr; }
 
 std::int32_t coff_function_first_line() { return function_first_line; }
 
-void coff_set_source_line_listener(void (*listener)(unsigned)) { source_line_listener = listener; }
-
 void coff_def(int) {
   if (def_in_progress) {
     report_warning(".def pseudo-op used inside of .def/.endef: ignored.");
@@ -216,8 +214,7 @@ void coff_line(int) {
   std::int32_t line = expect_absolute();
   if (is_named(def_in_progress, ".bf")) {
     function_first_line = line;
-    if (settings.listing_flags && source_line_listener)
-      source_line_listener(static_cast<unsigned>(line));
+    if (settings.listing_flags) listing_mark_source_line(static_cast<unsigned>(line));
   }
   set_aux_count(def_in_progress);
   coff_aux_put16(def_in_progress, aux_line_number, static_cast<std::uint16_t>(line));

@@ -25,10 +25,6 @@ bool coff_def_in_progress();
 // the first one); a .ln line N lists as source line N + this - 1.
 std::int32_t coff_function_first_line();
 
-// The listing's mark of the current high-level source line, called for the
-// .line of a ".bf" definition while a listing is produced. Optional.
-void coff_set_source_line_listener(void (*listener)(unsigned line));
-
 // Directive routines.
 void coff_def(int);
 void coff_dim(int);

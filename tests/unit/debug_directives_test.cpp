@@ -1,7 +1,6 @@
-// The seams of the COFF debugging directives and the stab directives that
-// the end-to-end cases cannot reach without a listing: the listing marks,
-// the definition-in-progress test the line-number directive asks, the first
-// line of the current function, and the structure-tag table.
+// The seams of the COFF debugging directives that other modules call: the
+// definition-in-progress test of the line-number directive, the first line
+// of the current function, and the structure-tag table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,18 +10,11 @@
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/stabs.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_sections.h"
 
 namespace {
-
-std::vector<std::string> marked_files;
-std::vector<unsigned> marked_lines;
-
-void mark_file(const char* name) { marked_files.emplace_back(name); }
-void mark_line(unsigned line) { marked_lines.push_back(line); }
 
 class debug_directives_test : public testing::Test {
  protected:
@@ -37,17 +29,8 @@ class debug_directives_test : public testing::Test {
     ASSERT_EQ(section_by_name(".bss", 0), seg_bss);
     subseg_set_rest(seg_text, 0);
     coff_debug_begin();
-    stabs_begin();
-    marked_files.clear();
-    marked_lines.clear();
-    stabs_set_listing_hooks({.source_file = mark_file, .source_line = mark_line});
-    coff_set_source_line_listener(mark_line);
   }
-  void TearDown() override {
-    stabs_set_listing_hooks({});
-    coff_set_source_line_listener(nullptr);
-    settings = run_settings{};
-  }
+  void TearDown() override { settings = run_settings{}; }
 
   // Runs one directive routine on the operand text of a statement, as the
   // statement reader would: positioned after the name, the statement ending
@@ -62,46 +45,19 @@ class debug_directives_test : public testing::Test {
   std::vector<std::string> buffers_;
 };
 
-TEST_F(debug_directives_test, stab_listing_marks_follow_the_types) {
-  settings.listing_flags = listing_default;
-  run(dir_stab, 's', "\"main.c\",100,0,0,0");
-  run(dir_stab, 's', "\"inc.h\",132,0,0,0");
-  run(dir_stab, 'n', "68,0,12,0");
-  run(dir_stab, 'd', "68,0,5");
-  run(dir_stab, 's', "\"v:G1\",32,0,0,0");  // a global: no mark
-  EXPECT_EQ(marked_files, (std::vector<std::string>{"main.c", "inc.h"}));
-  EXPECT_EQ(marked_lines, (std::vector<unsigned>{12, 5}));
-}
-
-TEST_F(debug_directives_test, no_listing_no_marks) {
-  run(dir_stab, 's', "\"main.c\",100,0,0,0");
-  run(dir_stab, 'n', "68,0,12,0");
-  testing::internal::CaptureStderr();
-  run(coff_def, 0, ".bf");
-  run(coff_line, 0, "5");
-  run(coff_endef, 0, "");
-  testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(marked_files.empty());
-  EXPECT_TRUE(marked_lines.empty());
-  EXPECT_EQ(coff_function_first_line(), 5);
-}
-
 TEST_F(debug_directives_test, bf_line_is_the_function_first_line) {
-  settings.listing_flags = listing_default;
   EXPECT_EQ(coff_function_first_line(), 0);
   // .line of another definition is only its aux line number.
   run(coff_def, 0, "_x");
   run(coff_line, 0, "40");
   run(coff_endef, 0, "");
   EXPECT_EQ(coff_function_first_line(), 0);
-  EXPECT_TRUE(marked_lines.empty());
   testing::internal::CaptureStderr();
   run(coff_def, 0, ".bf");
   run(coff_line, 0, "5");
   run(coff_endef, 0, "");
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(coff_function_first_line(), 5);
-  EXPECT_EQ(marked_lines, (std::vector<unsigned>{5}));
 }
 
 TEST_F(debug_directives_test, definition_in_progress) {
