@@ -145,6 +145,9 @@ char* read_quoted(int* length, bool reject_nul) {
   for (int c; (c = read_string_char()) != 256;) text.push_back(static_cast<char>(c));
   if (reject_nul && text.find('\0') != std::string::npos) {
     report_error("This string may not contain '\\0'");
+    // Finished here, so that no caller looks at the statement again: after
+    // "Missing string" the rest is already skipped as well.
+    expect_end_of_statement();
     return nullptr;
   }
   char* copy = static_cast<char*>(notes_pool.allocate(text.size() + 1));
@@ -156,17 +159,35 @@ char* read_quoted(int* length, bool reject_nul) {
 
 int default_fill_byte() { return 0; }
 
-// Common to .comm and MRI common: the symbol must not be defined already.
-bool redefinition_refused(symbol* sym, const char* format, const char* name) {
-  if (!symbol_is_defined(sym)) return false;
-  report_error(format, name);
-  skip_rest_silently();
-  return true;
-}
-
 void make_external(symbol* sym) {
   sym->coff.sclass = 2;
   sym->coff.obj_flags &= ~not_written;
+}
+
+// The rest of a statement that is ignored after a message: in MRI mode the
+// comment field is closed first, so that only this statement is skipped.
+void ignore_rest(const mri_field& field) {
+  mri_field_end(field);
+  skip_rest_silently();
+}
+
+// A name that a directive needs (a nameless symbol would reach the object
+// file); false after the error.
+bool read_required_name(std::string& name) {
+  name = read_name();
+  if (!name.empty()) return true;
+  report_error("expected symbol name");
+  return false;
+}
+
+// Expression symbols stand for a value, not a name the source wrote.
+bool is_expression_symbol(const symbol* sym) {
+  return std::string_view(sym->coff.name) == std::string_view(".L0\1", 4);
+}
+
+// Steps over one byte unless it ends the statement or the MRI field.
+void skip_byte_within_statement() {
+  if (*input_pos != '\0' && !is_end_of_statement(*input_pos)) ++input_pos;
 }
 
 }  // namespace
@@ -215,7 +236,7 @@ segment expect_address(expression& e) {
 segment expect_known_address(expression& e) {
   segment seg = expect_address(e);
   if (seg == seg_unknown) {
-    if (e.add_symbol && symbol_segment(e.add_symbol) != seg_expr)
+    if (e.add_symbol && !is_expression_symbol(e.add_symbol))
       report_warning("symbol \"%s\" undefined; zero assumed", e.add_symbol->coff.name);
     else
       report_warning("some symbol undefined; zero assumed");
@@ -237,7 +258,8 @@ char* read_quoted_c_string(int* length) { return read_quoted(length, true); }
 mri_field mri_field_begin() {
   char* p = input_pos;
   bool quoted = false;
-  while (!is_end_of_statement(*p) && (quoted || (*p != ' ' && *p != '\t'))) {
+  // A NUL ends the field too (the end of a block).
+  while (*p != '\0' && !is_end_of_statement(*p) && (quoted || (*p != ' ' && *p != '\t'))) {
     if (*p == '\'') quoted = !quoted;
     ++p;
   }
@@ -247,6 +269,7 @@ mri_field mri_field_begin() {
 }
 
 void mri_field_end(const mri_field& field) {
+  if (!field.stop) return;  // not in MRI mode
   *field.stop = field.saved;
   if (input_pos < field.stop) input_pos = field.stop;
   while (!is_end_of_statement(*input_pos)) ++input_pos;
@@ -266,6 +289,12 @@ int mri_section() {
   } else {
     name = read_name();
   }
+  if (name.empty()) {
+    // Bytes sent to a section without a name would never be written.
+    report_error("missing section name");
+    skip_rest_silently();
+    return 0;
+  }
   char* copy = static_cast<char*>(notes_pool.allocate(name.size() + 1));
   std::memcpy(copy, name.c_str(), name.size() + 1);
   section_by_name(copy, 0);
@@ -281,8 +310,12 @@ int mri_section() {
         type = c;
       else
         report_error("unrecognized section type");
-      ++input_pos;
-      if (*input_pos == ',') input_pos += 2;
+      // Neither step may leave the statement.
+      skip_byte_within_statement();
+      if (*input_pos == ',') {
+        ++input_pos;
+        skip_byte_within_statement();
+      }
     }
   }
   expect_end_of_statement();
@@ -327,8 +360,12 @@ void assign_value(symbol* sym) {
       sym->frag = &zero_frag;
       return;
     case expr_kind::register_:
+      // The register number is the symbol's value, like that of the
+      // target's own register symbols.
       symbol_set_segment(sym, seg_register);
-      sym->value = e;
+      sym->value = expression{};
+      sym->value.op = expr_kind::constant;
+      sym->value.number = e.number;
       sym->frag = &zero_frag;
       return;
     case expr_kind::symbol: {
@@ -362,7 +399,16 @@ void org_to(segment seg, expression& e, int fill) {
     absolute_offset = e.number;
     return;
   }
-  char* p = frag_close_variable(frag_org, 1, 1, 0, e.add_symbol, e.number, nullptr);
+  // A plain symbol plus an offset is the frag's own pair; anything more
+  // complex (a difference of symbols in different frags) is kept whole in an
+  // expression symbol.
+  symbol* sym = e.add_symbol;
+  std::int32_t offset = e.number;
+  if (e.op != expr_kind::constant && e.op != expr_kind::symbol) {
+    sym = expression_symbol_for(e);
+    offset = 0;
+  }
+  char* p = frag_close_variable(frag_org, 1, 1, 0, sym, offset, nullptr);
   *p = static_cast<char>(fill);
 }
 
@@ -418,25 +464,28 @@ void dir_align_bytes(int arg) {
 void dir_comm(int) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
-  std::string name = read_name();
+  std::string name;
+  if (!read_required_name(name)) {
+    ignore_rest(field);
+    return;
+  }
   skip_blank();
   if (*input_pos != ',') {
     report_error("Expected comma after symbol-name: rest of line ignored.");
-    skip_rest_silently();
-    if (settings.mri_mode) mri_field_end(field);
+    ignore_rest(field);
     return;
   }
   ++input_pos;
   std::int32_t length = expect_absolute();
   if (length < 0) {
     report_warning(".COMMon length (%ld.) <0! Ignored.", static_cast<long>(length));
-    skip_rest_silently();
-    if (settings.mri_mode) mri_field_end(field);
+    ignore_rest(field);
     return;
   }
   symbol* sym = symbol_lookup_or_create(name);
-  if (redefinition_refused(sym, "Ignoring attempt to re-define symbol `%s'.", name.c_str())) {
-    if (settings.mri_mode) mri_field_end(field);
+  if (symbol_is_defined(sym)) {
+    report_error("Ignoring attempt to re-define symbol `%s'.", name.c_str());
+    ignore_rest(field);
     return;
   }
   std::int32_t old = symbol_value(sym);
@@ -462,8 +511,9 @@ void dir_mri_common(int arg) {
   if (std::isdigit(static_cast<unsigned char>(*input_pos))) {
     while (std::isdigit(static_cast<unsigned char>(*input_pos))) name.push_back(*input_pos++);
     if (statement_label) name += statement_label->coff.name;
-  } else {
-    name = read_name();
+  } else if (!read_required_name(name)) {
+    ignore_rest(field);
+    return;
   }
   symbol* sym = symbol_lookup_or_create(name);
   if (*input_pos == ',') {
@@ -473,8 +523,7 @@ void dir_mri_common(int arg) {
   segment seg = symbol_segment(sym);
   if (symbol_is_defined(sym) && (segment_is_section(seg) || seg == seg_absolute)) {
     report_error("attempt to re-define symbol `%s'", name.c_str());
-    skip_rest_silently();
-    mri_field_end(field);
+    ignore_rest(field);
     return;
   }
   make_external(sym);
@@ -486,8 +535,16 @@ void dir_mri_common(int arg) {
     statement_label->value.number = symbol_value(sym);
     statement_label->frag = &zero_frag;
     statement_label->coff.scnum = 0;
+    // Like the labels inside the block: references to it become references
+    // to the common symbol, and it leaves the symbol table.
+    statement_label->mri_common = true;
   }
-  for (int i = 0; i < 2 && *input_pos == ','; ++i) input_pos += 2;
+  // The type fields: a comma and one byte, twice at most, never beyond the
+  // operand field.
+  for (int i = 0; i < 2 && *input_pos == ','; ++i) {
+    ++input_pos;
+    skip_byte_within_statement();
+  }
   mri_field_end(field);
   expect_end_of_statement();
 }
@@ -558,15 +615,20 @@ void dir_global(int) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
   for (;;) {
-    std::string name = read_name();
+    std::string name;
+    if (!read_required_name(name)) {
+      ignore_rest(field);
+      return;
+    }
     make_external(symbol_lookup_or_create(name));
     skip_blank();
     if (*input_pos != ',') break;
     ++input_pos;
     skip_blank();
-    if (*input_pos == '\n') break;
+    // A comma at the end of the list (or of the MRI field) ends it.
+    if (*input_pos == '\0' || is_end_of_statement(*input_pos)) break;
   }
-  if (settings.mri_mode) mri_field_end(field);
+  mri_field_end(field);
   expect_end_of_statement();
 }
 
@@ -583,6 +645,10 @@ void dir_include(int) {
     name.assign(quoted, static_cast<std::size_t>(length));
   }
   while (!is_end_of_statement(*input_pos)) ++input_pos;
+  if (name.empty()) {
+    report_error("missing file name");
+    return;
+  }
   std::string path = name;
   if (!settings.include_dirs.empty()) {
     std::vector<std::string> dirs{"."};
@@ -605,7 +671,11 @@ void dir_include(int) {
 }
 
 void dir_lsym(int) {
-  std::string name = read_name();
+  std::string name;
+  if (!read_required_name(name)) {
+    skip_rest_silently();
+    return;
+  }
   skip_blank();
   if (*input_pos != ',') {
     report_error("Expected comma after name \"%s\"", name.c_str());
@@ -663,7 +733,9 @@ void dir_org(int) {
 void dir_print(int) {
   int length;
   char* text = read_quoted_c_string(&length);
-  if (text) std::printf("%s\n", text);
+  // Without a string the statement is already finished.
+  if (!text) return;
+  std::printf("%s\n", text);
   expect_end_of_statement();
 }
 
@@ -671,7 +743,11 @@ void dir_ignore(int) { skip_rest_silently(); }
 
 // «.lcomm name,size»: a local block in .bss subsection 1.
 void dir_lcomm(int) {
-  std::string name = read_name();
+  std::string name;
+  if (!read_required_name(name)) {
+    skip_rest_silently();
+    return;
+  }
   skip_blank();
   if (*input_pos != ',') {
     report_error("Expected comma after name");

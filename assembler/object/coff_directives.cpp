@@ -11,6 +11,7 @@
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
+#include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_sections.h"
 
 namespace {
@@ -46,6 +47,9 @@ std::uint32_t attribute_bits(char letter) {
   }
 }
 
+// Told of the high-level source line a line-number directive names.
+void (*ln_listener)(unsigned line) = nullptr;
+
 }  // namespace
 
 std::span<const pseudo_entry> object_pseudo_list() { return object_list; }
@@ -61,6 +65,12 @@ void coff_section(int) {
   char delimiter = read_symbol_name();
   std::string name(start, input_pos);
   restore_name_end(delimiter);
+  if (name.empty()) {
+    // Bytes sent to a section without a name would never be written.
+    report_error("missing section name");
+    skip_rest_silently();
+    return;
+  }
   bool argument = false;
   if (!is_end_of_statement(delimiter)) {
     ++input_pos;
@@ -126,10 +136,21 @@ void coff_ident(int) {
   subseg_set_rest(old_segment, old_subsection);
 }
 
+void coff_set_ln_listener(void (*listener)(unsigned line)) { ln_listener = listener; }
+
 void coff_ln(int appline) {
-  // .ln inside .def/.endef is refused once the debugging-symbol directives
-  // exist; until then no definition can be in progress.
+  if (!appline && coff_def_in_progress()) {
+    report_warning(".ln pseudo-op inside .def/.endef: ignored.");
+    skip_rest_silently();
+    return;
+  }
   std::int32_t line = expect_absolute();
-  add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
+  // Line number 0 marks a function's entry and names the function's symbol
+  // (.endef makes those); a line-number directive has no function, so a
+  // number whose 16-bit entry would read 0 makes no entry.
+  if (static_cast<std::uint16_t>(line) != 0)
+    add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
+  if (settings.listing_flags && ln_listener)
+    ln_listener(static_cast<unsigned>(appline ? line : line + coff_function_first_line() - 1));
   expect_end_of_statement();
 }

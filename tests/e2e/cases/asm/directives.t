@@ -272,3 +272,243 @@ $ ozdump -t -y a.o
 stdout contains
 |   [8] name: foo, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 2 (external), aux: 0
 |   [9] name: bar, value: 0x00000000, section: 0 (undefined), type: 0x0000, class: 2 (external), aux: 0
+
+### .print without a string ignores its own statement only
+file a.s
+| .print foo
+| .err
+| .print "a\0b"
+| .err
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Warning: Missing string
+| a.s:1: Error: Rest of line ignored. First ignored character is `f'.
+| a.s:2: Error: .err encountered
+| a.s:3: Error: This string may not contain '\0'
+| a.s:4: Error: .err encountered
+
+### .org to a value with an undefined symbol
+# (x+1)*2 is held by an expression symbol, which has no name to report.
+file a.s
+| .org (x+1)*2
+| .org y
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:1: Warning: some symbol undefined; zero assumed
+| a.s:2: Warning: symbol "y" undefined; zero assumed
+exists a.o
+
+### .org to a difference of labels in different frags
+# a = 1 and b = 4 (after the alignment), so the byte 3 goes to 4 - 1 + 8.
+file a.s
+| .byte 0
+| a: .byte 1
+| .align 2
+| b: .byte 2
+| .org b - a + 8
+| .byte 3
+$ ozm -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  00 01 00 00 02 00 00 00 00 00 00 03
+
+### .org in the absolute section
+file a.s
+| .offset 0
+| .org 8, 1
+| a:
+| .text
+| .long a
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:2: Warning: ignoring fill value in absolute section
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  00 00 00 08
+
+### .org in the absolute section to a label
+file a.s
+| lab: .long 0
+| .offset 0
+| .org lab
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:3: Error: invalid segment "e0"; segment "absolute" assumed
+| a.s:3: Error: only constant offsets supported in absolute section
+
+### a register assigned to a symbol keeps its number
+# d1 is register number 2 (d0 is 1).
+file a.s
+| r = d1
+| .long r
+$ ozm --register-prefix-optional -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:2: Warning: register value used as expression
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  00 00 00 02
+
+### a comma at the end of a .globl list ends it
+file a.s
+| .globl a,; .globl b
+$ ozm -o a.o a.s
+$ ozdump -t -h -y a.o
+stdout contains
+|   symbol count: 10
+stdout contains
+|   [8] name: a, value: 0x00000000, section: 0 (undefined), type: 0x0000, class: 2 (external), aux: 0
+|   [9] name: b, value: 0x00000000, section: 0 (undefined), type: 0x0000, class: 2 (external), aux: 0
+
+### directives that name a symbol need the name
+file a.s
+| .globl
+| .comm ,4
+| .lcomm ,4
+| .lsym ,4
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: expected symbol name
+| a.s:2: Error: expected symbol name
+| a.s:3: Error: expected symbol name
+| a.s:4: Error: expected symbol name
+
+### .include of a name found in no directory opens it as written
+file a.s
+| .include "x.s"
+$ ozm -Ifoo -Ibar -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: Can't open x.s for reading.
+| a.s:1: x.s: No such file or directory
+
+### .include without a name
+file a.s
+| .include ""
+| .err
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: missing file name
+| a.s:2: Error: .err encountered
+
+### .end in an included file ends the including file too
+file b.s
+| .byte 2
+| .end
+| .byte 9
+file a.s
+| .byte 1
+| .include "b.s"
+| .byte 3
+$ ozm -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  01 02
+
+### .section: attribute letters, subsections, a long name cut to eight
+# .foo subsection 0 comes before subsection 2, each padded to an even size;
+# "bw" is 0x80 | 0x40.
+file a.s
+| .section .rodata,"x"
+| .byte 1
+| .section .foo,2
+| .byte 3
+| .section .foo
+| .byte 2
+| .section .verylongname,"bwq"
+| .byte 4
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:7: Warning: unknown section attribute 'q'
+$ ozdump -t -h -s a.o
+stdout contains
+|   name: .rodata
+stdout contains
+|   flags: 0x00000020
+| section 5 header
+|   name: .foo
+stdout contains
+| section 6 header
+|   name: .verylon
+stdout contains
+|   flags: 0x000000c0
+stdout contains
+| section 5 contents (.foo)
+|   00000000  02 00 03 00
+
+### .section without a name
+file a.s
+| .section ,"x"
+| .byte 1
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: missing section name
+
+### .lcomm reserves local storage in .bss, external when declared so
+file a.s
+| .lcomm buf,6
+| .globl g
+| .lcomm g,2
+$ ozm -o a.o a.s
+$ ozdump -t -h -y a.o
+stdout contains
+|   name: .bss
+|   physical address: 0x00000000
+|   virtual address: 0x00000000
+|   size: 8
+stdout contains
+|   [8] name: buf, value: 0x00000000, section: 3 (.bss), type: 0x0000, class: 3 (static), aux: 0
+stdout contains
+|   [9] name: g, value: 0x00000006, section: 3 (.bss), type: 0x0000, class: 2 (external), aux: 0
+
+### .bss with operands is the target's section switch, which takes none
+file a.s
+| .bss x,4
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: Rest of line ignored. First ignored character is `x'.
+
+### .ln 0 makes no line-number entry
+# Line 0 would mark a function entry, which needs a function symbol.
+file a.s
+| .byte 1
+| .ln 0
+| .ln 2
+$ ozm -o a.o a.s
+$ ozdump -t -h -l a.o
+stdout contains
+|   line number count: 1
+stdout contains
+| section 1 line numbers (.text)
+|   [0] address: 0x00000001, line: 2
+
+### .ln inside a definition is ignored, .appline is recorded
+file a.s
+| .def x
+| .ln 4
+| .appline 5
+| .endef
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:2: Warning: .ln pseudo-op inside .def/.endef: ignored.
+$ ozdump -t -l a.o
+stdout contains
+| section 1 line numbers (.text)
+|   [0] address: 0x00000000, line: 5
