@@ -21,10 +21,19 @@ std::uint16_t fill_word = 0;
 
 constexpr int float_buffer_size = 12;
 
+// Values are 32-bit and wrap around.
+std::int32_t wrap_multiply(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 void store_values(int size, bool rva) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
-  if (!at_end_of_statement()) {
+  // An empty MRI operand field (its end is a NUL) holds no value either.
+  if (!at_end_of_statement() && !(field.stop && input_pos == field.stop)) {
     int count = 0;
     char c;
     do {
@@ -171,22 +180,36 @@ void read_mri_value(expression& e, int size) {
   if (c == 'E') report_error("EBCDIC constants are not supported");
   if (c != '\'') ++input_pos;
   ++input_pos;
-  std::uint32_t value = 0;
+  // The characters of one value, left-aligned with zero bytes after them.
+  unsigned char bytes[16] = {};
   int taken = 0;
   for (; taken < size; ++taken) {
+    // A string left open ends with its statement (or its MRI field).
+    if (*input_pos == '\0' || is_end_of_statement(*input_pos)) break;
     if (*input_pos == '\'') {
       if (input_pos[1] != '\'') break;
       ++input_pos;
     }
-    value = (value << 8) | static_cast<unsigned char>(*input_pos++);
+    bytes[taken] = static_cast<unsigned char>(*input_pos++);
   }
-  for (int missing = taken; missing < size; ++missing) value <<= 8;
   e = expression{};
-  e.op = expr_kind::constant;
-  e.number = static_cast<std::int32_t>(value);
+  if (size <= 4) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | bytes[i];
+    e.op = expr_kind::constant;
+    e.number = static_cast<std::int32_t>(value);
+  } else {
+    // 8 and 16 bytes do not fit a 32-bit value: the characters are stored
+    // as a wide integer of exactly the value's size.
+    const int digits = size / 2;
+    for (int i = 0; i < digits; ++i)
+      big_digits[i] = static_cast<std::uint16_t>(bytes[size - 2 - 2 * i] << 8 | bytes[size - 1 - 2 * i]);
+    e.op = expr_kind::big;
+    e.number = digits;
+  }
   if (input_pos[0] == '\'' && input_pos[1] != '\'') {
     ++input_pos;
-  } else {
+  } else if (taken == size && *input_pos != '\0' && !is_end_of_statement(*input_pos)) {
     // More characters follow: they become the next value of the list.
     input_pos[-2] = ',';
     input_pos[-1] = '\'';
@@ -340,14 +363,14 @@ void dir_space(int multiplier) {
   char* reserved = nullptr;
   bool read_fill = false;
   if (e.op == expr_kind::constant) {
-    std::int32_t count = multiplier ? e.number * multiplier : e.number;
+    std::int32_t count = multiplier ? wrap_multiply(e.number, multiplier) : e.number;
     if (count <= 0) {
       if (count < 0 || !settings.mri_mode)
         report_warning(".space repeat count is %s, ignored", count < 0 ? "negative" : "zero");
     } else if (current_segment == seg_absolute) {
       absolute_offset += count;
     } else if (mri_common_pending) {
-      symbol_set_value(mri_common_pending, symbol_value(mri_common_pending) + count);
+      symbol_set_value(mri_common_pending, wrap_add(symbol_value(mri_common_pending), count));
     } else {
       reserved = frag_close_variable(frag_fill, 1, 1, 0, nullptr, count, nullptr);
       read_fill = true;
@@ -360,6 +383,18 @@ void dir_space(int multiplier) {
     if (mri_common_pending) {
       report_error("space allocation too complex in common section");
       mri_common_pending = nullptr;
+    }
+    // The count is known at relaxation; a storage size scales it there.
+    if (multiplier > 1) {
+      expression scale;
+      scale.op = expr_kind::constant;
+      scale.number = multiplier;
+      expression scaled;
+      scaled.op = expr_kind::multiply;
+      scaled.add_symbol = expression_symbol_for(e);
+      scaled.op_symbol = expression_symbol_for(scale);
+      scaled.is_unsigned = true;
+      e = scaled;
     }
     reserved = frag_close_variable(frag_space, 1, 1, 0, expression_symbol_for(e), 0, nullptr);
     read_fill = true;

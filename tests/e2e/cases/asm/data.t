@@ -412,3 +412,41 @@ status 1
 stderr
 | a.s: Assembler messages:
 | a.s:1: Error: floating point number invalid; zero assumed
+
+### wide values: truncation, zero and one fill words, negation with carries
+# -0x123456789 is ...fffe dcba 9877 in two's complement.
+file a.s
+| .byte 0x123456789
+| .quad 0x123456789
+| .quad -0x123456789
+| .octa 0x112233445566778899
+| .word -0x123456789
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:1: Warning: Bignum truncated to 1 bytes
+| a.s:5: Warning: Bignum truncated to 2 bytes
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  89 00 00 00 01 23 45 67 89 ff ff ff fe dc ba 98
+|   00000010  77 00 00 00 00 00 00 00 11 22 33 44 55 66 77 88
+|   00000020  99 98 77 00
+
+### storage for a count defined later is scaled by its size
+file a.s
+| .ds.l n
+| .byte 1
+| n = 3
+$ ozm -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  00 00 00 00 00 00 00 00 00 00 00 00 01 00
+
+### storage counts wrap around like other values
+# 0x40000001 longs are 0x100000004 bytes, 4 in 32 bits.
+file a.s
+| .ds.l 0x40000001
+$ ozm -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  00 00 00 00
