@@ -18,6 +18,7 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
+#include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"
 
 // One file whose lines the listing reads back: an assembly source or a
@@ -494,6 +495,7 @@ void listing_begin() {
   report_set_listing_sink(message_sink);
   frag_set_listing_line_provider(listing_current_line);
   coff_set_file_name_listener(listing_mark_source_file);
+  coff_set_ln_listener(listing_mark_source_line);
 }
 
 void listing_new_file(const char* name) {
