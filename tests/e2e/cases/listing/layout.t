@@ -19,6 +19,16 @@ stdout escaped
 |    1      0000 0005 
 |    2 0008 0100      \t.byte 1
 
+### an instruction: nop is 4E71 (two bytes, nothing to pad)
+file a.s
+|  nop
+$ ozm -al -o a.o a.s
+stdout escaped
+| 68K QOR  a.s \t\t\tpage 1
+|
+|
+|    1 0000 4E71      \t nop
+
 ### two statements on one line share one record
 file a.s
 | .long 0x01020304; .long 5
