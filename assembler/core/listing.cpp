@@ -74,9 +74,8 @@ struct listing_state {
 
   std::deque<listing_source> sources;
   std::unordered_map<std::string_view, listing_source*> source_index;
-  // The last name looked up (file names come interned, so equal pointers
-  // mean equal names and most lookups stop here).
-  const char* cached_name = nullptr;
+  // The file of the last lookup: consecutive lines mostly come from the same
+  // file, so most lookups stop there.
   listing_source* cached_source = nullptr;
 
   int paper_width = 200;
@@ -99,8 +98,8 @@ bool listing_on() { return settings.listing_flags != 0; }
 
 listing_source* source_for(const char* name) {
   listing_state& st = state();
-  if (name && name == st.cached_name) return st.cached_source;
   std::string_view key = name ? name : "";
+  if (st.cached_source && st.cached_source->name == key) return st.cached_source;
   listing_source* found;
   if (auto it = st.source_index.find(key); it != st.source_index.end()) {
     found = it->second;
@@ -111,7 +110,6 @@ listing_source* source_for(const char* name) {
     st.source_index.emplace(src.name, &src);
     found = &src;
   }
-  st.cached_name = name;
   st.cached_source = found;
   return found;
 }
