@@ -41,7 +41,6 @@ constexpr std::array<std::string_view, 14> regs_68060{
     "buscr", "usp", "vbr", "urp", "srp", "pcr"};
 
 std::span<const std::string_view> control_regs;
-pcindex_limit_hook pcindex_limit = nullptr;
 
 // "c6..." names a processor like "6...": the "c" is dropped.
 const char* skip_c_before_6(const char* name) {
@@ -148,8 +147,6 @@ void md_show_usage(std::FILE* stream) {
       stream);
 }
 
-void m68k_set_pcindex_limit_hook(pcindex_limit_hook hook) { pcindex_limit = hook; }
-
 void m68k_init_after_args() {
   if (!(selected_processors & cpu_processor_bits)) {
     // The default processor is "m68k" without its first character.
@@ -193,5 +190,4 @@ void m68k_init_after_args() {
     default:
       internal_abort("targ-cpu", __LINE__, "m68k_init_after_args");
   }
-  if ((selected_processors & cpu_processor_bits) < cpu_68020 && pcindex_limit) pcindex_limit();
 }

@@ -61,11 +61,6 @@ std::span<const md_long_option> md_long_options();
 bool md_parse_option(int code, const char* argument);
 void md_show_usage(std::FILE* stream);
 
-// After all options: defaults, checks, control registers, the 68000/68010
-// relaxation limit.
+// After all options: defaults, checks, control registers. (The relaxation
+// table reads the processor bits itself when the target starts.)
 void m68k_init_after_args();
-
-// Relaxation hook: on the 68000 and 68010 the pc-indexed byte state does not
-// grow. The relaxation table installs this so the options need not know it.
-using pcindex_limit_hook = void (*)();
-void m68k_set_pcindex_limit_hook(pcindex_limit_hook hook);
