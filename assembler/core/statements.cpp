@@ -16,6 +16,7 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
+#include "assembler/object/coff_debug.h"
 
 symbol* statement_label = nullptr;
 bool mri_align_pending = false;
@@ -376,7 +377,12 @@ void statements_set_instruction_assembler(instruction_assembler assemble) {
   assemble_instruction = assemble;
 }
 
-void statements_begin() { pseudo_table_build(); }
+void statements_begin() {
+  pseudo_table_build();
+  // The object format's directive state: no definition open, an empty
+  // structure-tag table.
+  coff_debug_begin();
+}
 
 void read_source_file(const char* name) {
   input_pos = input_start_file(name);
@@ -413,8 +419,19 @@ void read_next_block_now() {
   fetch_pending = true;
 }
 
+namespace {
+
+// A newline passed while a block body is collected: a source line for the
+// messages and for the listing.
+void collected_line() {
+  count_line();
+  if (hooks.new_statement && settings.listing_flags) hooks.new_statement(input_pos);
+}
+
+}  // namespace
+
 bool read_source_line(string_buffer& out) {
-  if (input_pos[-1] == '\n') count_line();
+  if (input_pos[-1] == '\n') collected_line();
   if (fetch_pending) {
     fetch_pending = false;
     if (!fetch_block()) return false;
@@ -425,7 +442,7 @@ bool read_source_line(string_buffer& out) {
   while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
   out.append(std::string_view(start, static_cast<std::size_t>(input_pos - start)));
   while (input_pos < block_limit && is_end_of_statement(*input_pos)) {
-    if (input_pos[-1] == '\n') count_line();
+    if (input_pos[-1] == '\n') collected_line();
     ++input_pos;
   }
   return true;
