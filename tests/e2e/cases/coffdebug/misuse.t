@@ -50,3 +50,16 @@ stderr
 | a.s: Assembler messages:
 | a.s:1: Warning: .scl pseudo-op used outside of .def/.endef ignored.
 absent a.o
+
+### .ln inside a definition is ignored with a warning; .appline there is recorded
+file a.s
+| .byte 1
+| .def y; .ln 4; .appline 6; .endef
+$ ozm -o a.o a.s
+stderr
+| a.s: Assembler messages:
+| a.s:2: Warning: .ln pseudo-op inside .def/.endef: ignored.
+$ ozdump -t -l a.o
+stdout
+| section 1 line numbers (.text)
+|   [0] address: 0x00000001, line: 6
