@@ -112,8 +112,10 @@ void coff_text(int) {
 
 void coff_data(int) {
   std::int32_t number = expect_absolute();
+  // -R: data goes to text, behind text's own subsections (the number wraps
+  // like every value).
   if (settings.data_in_text)
-    subseg_set_rest(seg_text, number + 1000);
+    subseg_set_rest(seg_text, static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + 1000u));
   else
     subseg_set_rest(seg_data, number);
   expect_end_of_statement();

@@ -117,6 +117,16 @@ $ ozdump -t -s a.o
 stdout contains
 |   00000000  01 00 00 00 02 00
 
+### an assignment to . is an .org too
+file a.s
+| .byte 1
+| . = 4
+| .byte 2
+$ ozm -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+|   00000000  01 00 00 00 02 00
+
 ### .set needs a comma
 file a.s
 | .set x 4
@@ -512,3 +522,20 @@ $ ozdump -t -l a.o
 stdout contains
 | section 1 line numbers (.text)
 |   [0] address: 0x00000000, line: 5
+
+### with -R data goes to text, after text's subsections
+# Text subsection 0 holds 01 (padded to 2), data 1 is text subsection 1001.
+file a.s
+| .data 1
+| .byte 2
+| .text
+| .byte 1
+| .data
+| .byte 3
+$ ozm -R -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  01 00 03 00 02 00
+| section 2 contents (.data)
+|   none
