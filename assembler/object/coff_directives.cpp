@@ -152,7 +152,10 @@ void coff_ln(int appline) {
   // number whose 16-bit entry would read 0 makes no entry.
   if (static_cast<std::uint16_t>(line) != 0)
     add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
-  if (settings.listing_flags && ln_listener)
-    ln_listener(static_cast<unsigned>(appline ? line : line + coff_function_first_line() - 1));
+  if (settings.listing_flags && ln_listener) {
+    auto listed = static_cast<std::uint32_t>(line);
+    if (!appline) listed += static_cast<std::uint32_t>(coff_function_first_line()) - 1u;
+    ln_listener(listed);
+  }
   expect_end_of_statement();
 }
