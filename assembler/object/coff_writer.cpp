@@ -727,10 +727,10 @@ void emit_object_file() {
     fold_fixups(seg);
   }
 
-  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
-    std::string_view name = section_name_of(seg);
-    if (name.starts_with(".stab") && !name.starts_with(".stabstr")) adjust_stab_section(seg);
-  }
+  // The sections that received stab entries (".stab" and the sections named
+  // by .xstabs); their string sections are left alone whatever their names.
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg)
+    if (section_table_entry(seg).stab_started) adjust_stab_section(seg);
 
   st.file_position = coff_filehdr_size + coff_scnhdr_size * st.section_count;
   dax_move_to(output_handle, s(st.file_position), 0);

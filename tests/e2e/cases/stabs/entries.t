@@ -159,3 +159,17 @@ stdout contains
 |   00000020  00 00 00 00
 | section 5 contents (.stabstr)
 |   00000000  00 61 2e 73 00 70 00 71 00 00
+
+### the string section of an .xstabs section is not taken for a stab section
+# ".stabx" gets the header entry (1 stab, 8 string bytes: NUL, "x.s", NUL,
+# "s", NUL and the pad byte) and its entry; ".stabxst" keeps its strings.
+file x.s
+| .xstabs ".stabx","s",1,0,0,0
+$ ozm -o x.o x.s
+$ ozdump -t -s x.o
+stdout contains
+| section 4 contents (.stabx)
+|   00000000  00 00 00 01 00 00 00 01 00 00 00 08 00 00 00 05
+|   00000010  01 00 00 00 00 00 00 00
+| section 5 contents (.stabxst)
+|   00000000  00 78 2e 73 00 73 00 00
