@@ -480,10 +480,16 @@ void fill_section() {
 
 // The header entry of a stab section records the number of stabs after it
 // and the size of the matching string section.
+// The name of the string section that belongs to stab section `seg`.
+std::string stab_string_section_name(unsigned seg) {
+  std::string name(section_name_of(seg));
+  name += "str";
+  name.resize(std::min(name.size(), section_name_max));
+  return name;
+}
+
 void adjust_stab_section(unsigned seg) {
-  std::string str_name(section_name_of(seg));
-  str_name += "str";
-  str_name.resize(std::min(str_name.size(), section_name_max));
+  std::string str_name = stab_string_section_name(seg);
   u32 string_size = 0;
   for (unsigned other = seg_e0; other <= last_section_entry; ++other)
     if (section_exists(other) && section_name_of(other) == str_name) {
@@ -727,10 +733,19 @@ void emit_object_file() {
     fold_fixups(seg);
   }
 
-  // The sections that received stab entries (".stab" and the sections named
-  // by .xstabs); their string sections are left alone whatever their names.
+  // Stab sections: those named ".stab..." (but not ".stabstr...") and those
+  // that received stab entries under another name (.xstabs). The string
+  // section of a stab section is never one, whatever its name: ".stabx"
+  // has its strings in ".stabxst".
+  std::vector<std::string> string_sections;
   for (unsigned seg = seg_e0; seg <= seg_e9; ++seg)
-    if (section_table_entry(seg).stab_started) adjust_stab_section(seg);
+    if (section_table_entry(seg).stab_started) string_sections.push_back(stab_string_section_name(seg));
+  for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
+    std::string_view name = section_name_of(seg);
+    bool named = name.starts_with(".stab") && !name.starts_with(".stabstr") &&
+                 std::find(string_sections.begin(), string_sections.end(), name) == string_sections.end();
+    if (named || section_table_entry(seg).stab_started) adjust_stab_section(seg);
+  }
 
   st.file_position = coff_filehdr_size + coff_scnhdr_size * st.section_count;
   dax_move_to(output_handle, s(st.file_position), 0);

@@ -118,8 +118,8 @@ stdout contains
 ### .xstabs names its own stab section; the string section adds "str"
 # .dbg gets its own header and strings in .dbgstr, apart from .stab and
 # .stabstr; the second .xstabs for .dbg goes on in the same sections. The
-# object writer fills in the header counts only for sections named ".stab",
-# so the header of .dbg keeps descriptor and value 0.
+# object writer fills in the header of every section that holds stabs: 2
+# stabs and 10 string bytes for .dbg.
 file a.s
 | .xstabs ".dbg","s",100,0,0,0
 | .stabs "t",100,0,0,0
@@ -134,7 +134,7 @@ stdout
 | section 3 contents (.bss)
 |   none
 | section 4 contents (.dbg)
-|   00000000  00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 05
+|   00000000  00 00 00 01 00 00 00 02 00 00 00 0a 00 00 00 05
 |   00000010  64 00 00 00 00 00 00 00 00 00 00 07 64 00 00 00
 |   00000020  00 00 00 00
 | section 5 contents (.dbgstr)
