@@ -1,8 +1,14 @@
 #include "assembler/core/scrubber.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
@@ -11,12 +17,22 @@ namespace {
 
 constexpr int end_of_input = -1;
 
+enum byte_kind : unsigned char { kind_word, kind_blank, kind_newline, kind_rare };
+
 // The class table and the derived byte sets of the scan loops.
 struct scrubber_tables {
   unsigned char lex[256] = {};
   bool run_char[256] = {};      // class_other or class_symbol: copied in bulk
   bool string_stop[256] = {};   // ends a bulk copy inside a string
   bool comment_char[256] = {};  // one of the comment characters
+  // What a byte is to the blanks before it: 1 a comment character, "/" or
+  // a line separator, 2 the colon, 0 anything else.
+  unsigned char after_blank[256] = {};
+  unsigned char symbol[256] = {};  // 1 for class_symbol
+  // The common cases of the statement loop (kind_word and so on), tested
+  // apart from the class so that they stay a few compares ahead of the
+  // dispatch of the rarer classes.
+  unsigned char kind[256] = {};
   bool mri = false;
 };
 
@@ -43,25 +59,16 @@ machine_state machine;
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // The statement state a run of ordinary and symbol bytes leaves behind, by
-// the state before it and whether the run's last byte is a symbol byte. Inside
-// the run only that last byte matters: a word begun in the first column stays
-// a label, one begun before the mnemonic stays the mnemonic, and in the
-// operand field a symbol byte means "inside a symbol", anything else not.
-// A single byte treated as ordinary is a run of one non-symbol byte.
-constexpr unsigned char run_end_state[12][2] = {
-    {st_label, st_label},                    // st_line_start
-    {st_in_op, st_in_op},                    // st_before_op
-    {st_in_op, st_in_op},                    // st_in_op
-    {st_operands, st_operand_symbol},        // st_operands
-    {st_line_number, st_line_number},        // (not a statement state)
-    {st_string, st_string},                  // (not a statement state)
-    {st_string_escape, st_string_escape},    // (not a statement state)
-    {st_file_quote, st_file_quote},          // (not a statement state)
-    {st_skip_line, st_skip_line},            // (not a statement state)
-    {st_operands, st_operand_symbol},        // st_operand_symbol
-    {st_operands, st_operand_symbol},        // st_operand_space
-    {st_label, st_label},                    // st_label
-};
+// the statement state before it and whether the run's last byte is a symbol
+// byte. Inside the run only that last byte matters: a word begun in the first
+// column stays a label, one begun before the mnemonic stays the mnemonic, and
+// in the operand field a symbol byte means "inside a symbol", anything else
+// not. A single byte treated as ordinary is a run of one non-symbol byte.
+constexpr int run_end_state(int st, bool last_is_symbol) {
+  if (st == st_line_start || st == st_label) return st_label;
+  if (st == st_before_op || st == st_in_op) return st_in_op;
+  return last_is_symbol ? st_operand_symbol : st_operands;
+}
 
 // The states the statement loop handles: 0-3 and 9-11.
 constexpr bool is_statement_state(int st) {
@@ -673,16 +680,6 @@ bool scrub_pass::block_comment_step() {
   return true;
 }
 
-// The common path: statements, strings and comments whose bytes all lie in
-// the current raw block [from, end) are scrubbed here into [to, to_end), runs
-// of ordinary bytes found by table lookup and copied in one piece. Only the
-// two cursors and the state live in the loop; everything rarer is read from
-// and written to the machine where it is needed. Whatever needs a byte
-// beyond the block (a run of blanks or a comment reaching its end), the
-// rarer constructs (line markers, character constants, backslash-newline in
-// strings, a newline to be repeated) and the other states are left to the
-// general steps: this stops at the first byte it does not finish, having done
-// exactly what those steps would have done with the bytes before it.
 // Inside a string (or just after a backslash in one): copies up to the
 // closing quote. Returns true when the string was closed (`st` is then the
 // state to return to), false when the input or the output ran out or the next
@@ -726,208 +723,358 @@ template <bool mri>
   }
 }
 
+// The first newline in [p, e), or none.
+inline const unsigned char* find_newline(const unsigned char* p, const unsigned char* e) {
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; e - p >= 16; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+      return p + std::countr_zero(mask);
+  }
+#endif
+  for (; p < e; ++p)
+    if (*p == '\n') return p;
+  return nullptr;
+}
+
+// A line marker whose line number begins at `digits` and whose line ends at
+// the newline `nl`: outputs ".appline" with the number and, when a quoted
+// file name follows, ".appfile" with it, the rest of the line dropped, as the
+// general steps do. Returns the number of bytes output, or 0 when the marker
+// is left to those steps (no room, or a file name that does not end on this
+// line).
+template <bool mri>
+std::size_t line_marker(const unsigned char* digits, const unsigned char* nl, char* o,
+                        char* oe) {
+  static constexpr char appline[] = "\t.appline ";
+  static constexpr char appfile[] = "\n\t.appfile ";
+  const unsigned char* r = digits;
+  while (is_digit(*r)) ++r;
+  const std::size_t digit_count = static_cast<std::size_t>(r - digits);
+  while (tables.lex[*r] == class_space) ++r;
+  const unsigned char* name = nullptr;  // the opening quote
+  const unsigned char* name_end = r;    // after the closing quote
+  bool quote_inserted = false;
+  if (*r == '"') {
+    name = r;
+    const unsigned char* s = r + 1;
+    for (;;) {
+      while (!tables.string_stop[*s]) ++s;
+      unsigned c = *s;
+      if (tables.lex[c] == class_string_quote || c == '"') break;
+      if (c == '\\') {
+        if (s + 1 == nl) return 0;  // backslash-newline
+        s += 2;
+      } else if (c == '\n') {
+        if (!mri) return 0;  // the name goes on to the next line
+        quote_inserted = true;
+        break;
+      } else {
+        ++s;
+      }
+    }
+    name_end = quote_inserted ? s : s + 1;
+  }
+  std::size_t size = sizeof appline - 1 + digit_count;
+  if (name)
+    size += sizeof appfile - 1 + static_cast<std::size_t>(name_end - name) + quote_inserted;
+  if (static_cast<std::size_t>(oe - o) < size) return 0;
+  char* out = o;
+  std::memcpy(out, appline, sizeof appline - 1);
+  out += sizeof appline - 1;
+  std::memcpy(out, digits, digit_count);
+  out += digit_count;
+  if (name) {
+    std::memcpy(out, appfile, sizeof appfile - 1);
+    out += sizeof appfile - 1;
+    std::memcpy(out, name, static_cast<std::size_t>(name_end - name));
+    out += name_end - name;
+    if (quote_inserted) *out++ = '"';
+  }
+  return static_cast<std::size_t>(out - o);
+}
+
 // The common path: statements, strings and comments whose bytes all lie in
 // the current raw block [from, end) are scrubbed here into [to, to_end), runs
 // of ordinary bytes found by table lookup and copied in one piece. Only the
 // two cursors and the state live in the loop; everything rarer is read from
 // and written to the machine where it is needed. Whatever needs a byte
 // beyond the block (a run of blanks or a comment reaching its end), the
-// rarer constructs (line markers, character constants, backslash-newline in
-// strings, a newline to be repeated) and the other states are left to the
-// general steps: this stops at the first byte it does not finish, having done
-// exactly what those steps would have done with the bytes before it.
+// rarer constructs (line markers, backslash-newline in strings, a newline to
+// be repeated) and the other states are left to the general steps: this
+// stops at the first byte it does not finish, having done exactly what those
+// steps would have done with the bytes before it.
+//
+// Each piece of a statement ends by looking at the byte after it and going
+// straight to the piece that byte starts when it is a common one (a blank
+// after a word, a word after blanks), so the usual run of a line takes no
+// trip through the general dispatch.
 template <bool mri>
-void scrub_common(const unsigned char*& from, const unsigned char* const e, char*& to,
+[[gnu::noinline]] void scrub_common(const unsigned char*& from, const unsigned char* const e, char*& to,
                   char* const oe) {
   const unsigned char* p = from;
   char* o = to;
   int st = machine.state;
   const unsigned char* const lex = tables.lex;
   const bool* const run = tables.run_char;
+  const unsigned char* const symbol = tables.symbol;
+  const unsigned char* const kind = tables.kind;
+  const unsigned char* q;
+  unsigned c, k;
 
   if (st == st_string || st == st_string_escape) {
     if (!scrub_string<mri>(p, e, o, oe, st)) goto done;
   }
   if (!is_statement_state(st)) goto done;
 
-  while (p < e && o < oe) {
-    // The common classes are tested first, in order of frequency; the cases
-    // that end in a run of blanks (or in what counts as one) go on below with
-    // `q` at the byte after it, all others continue the loop.
-    const unsigned char* q;
-    unsigned c = *p;
-    unsigned k = lex[c];
-    if (k <= class_symbol) {
-      if (k == class_symbol && st == st_operand_space) {
-        *o++ = ' ';
-        st = st_operands;
-        continue;
-      }
-      q = p + 1;
-      // Names and operands are short: when a 16-byte window fits in both
-      // buffers and holds the end of the run, it is moved at once and the
-      // cursors advanced by the length of the run.
-      if (e - p >= 16 && oe - o >= 16) {
-        std::memcpy(o, p, 16);
-        const unsigned char* w = p + 16;
-        while (q < w && run[*q]) ++q;
-        if (q < w) {
-          o += q - p;
-          p = q;
-          st = run_end_state[st][lex[q[-1]] == class_symbol];
-          continue;
-        }
-      }
-      while (q < e && run[*q]) ++q;
-      std::size_t n = static_cast<std::size_t>(q - p);
-      std::size_t room = static_cast<std::size_t>(oe - o);
-      if (n > room) n = room;
-      std::memcpy(o, p, n);
-      o += n;
-      p += n;
-      st = run_end_state[st][lex[p[-1]] == class_symbol];
-      continue;
-    }
-    if (k == class_space) {
-      q = p + 1;
-      while (q < e && lex[*q] == class_space) ++q;
-      if (q == e) break;
-    } else if (k == class_newline) {
-      if (machine.pending_newlines > 0) break;
-      ++p;
+next:
+  if (p >= e || o >= oe) goto done;
+  c = *p;
+  k = kind[c];
+  if (k == kind_word) goto word;
+  if (k == kind_blank) goto blank_run;
+  if (k == kind_newline) goto newline;
+  switch (lex[c]) {
+    case class_line_separator:
       st = st_line_start;
-      machine.not_marker_line = false;
-      *o++ = '\n';
-      continue;
-    } else {
-      switch (k) {
-        case class_line_separator:
-          st = st_line_start;
-          *o++ = static_cast<char>(c);
-          ++p;
-          continue;
+      *o++ = static_cast<char>(c);
+      ++p;
+      goto next;
 
-        case class_colon:
-          if (st == st_operand_symbol || st == st_operand_space)
-            st = st_operands;
-          else if (st != st_operands)
-            st = st_before_op;
-          *o++ = ':';
-          ++p;
-          continue;
-
-        case class_line_comment:
-          if (st == st_line_start) goto done;
-          if (!tables.comment_char[c] &&
-              !(mri && (c == '!' || c == '*') && (st == st_before_op || st == st_operand_space))) {
-            st = run_end_state[st][0];
-            *o++ = static_cast<char>(c);
-            ++p;
-            continue;
-          }
-          [[fallthrough]];
-        case class_comment: {
-          // Up to the newline, which is dispatched next.
-          const void* nl = std::memchr(p + 1, '\n', static_cast<std::size_t>(e - p - 1));
-          if (!nl) goto done;
-          st = st_line_start;
-          p = static_cast<const unsigned char*>(nl);
-          continue;
-        }
-
-        case class_slash: {
-          if (e - p < 2) goto done;
-          if (lex[p[1]] != class_star) {
-            if (st == st_operand_symbol || st == st_operand_space) st = st_operands;
-            *o++ = '/';
-            ++p;
-            continue;
-          }
-          // A block comment, one blank in effect: taken here only when its
-          // end and the first byte after the blanks that follow it are in
-          // sight.
-          q = p + 2;
-          int newlines = 0;
-          bool closed = false;
-          while (q < e) {
-            unsigned d = *q++;
-            if (d == '\n') {
-              ++newlines;
-            } else if (d == '*') {
-              while (q < e && *q == '*') ++q;
-              if (q == e) break;
-              d = *q++;
-              if (d == '/') {
-                closed = true;
-                break;
-              }
-              if (d == '\n') ++newlines;
-            }
-          }
-          if (!closed) goto done;
-          while (q < e && lex[*q] == class_space) ++q;
-          if (q == e) goto done;
-          machine.pending_newlines += newlines;
-          break;
-        }
-
-        case class_star:
-          st = run_end_state[st][0];
-          *o++ = static_cast<char>(c);
-          ++p;
-          continue;
-
-        case class_string_quote:
-          if (st == st_operand_space) {
-            *o++ = ' ';
-            st = st_operands;
-            continue;
-          }
-          machine.return_state = st == st_operand_symbol ? st_operands : st;
-          st = st_string;
-          *o++ = static_cast<char>(c);
-          ++p;
-          if (!scrub_string<mri>(p, e, o, oe, st) || !is_statement_state(st)) goto done;
-          continue;
-
-        default:  // class_char_quote
-          goto done;
-      }
-    }
-
-    // Blanks were passed; `q` holds the byte after them, which is dispatched
-    // next unless it is consumed here.
-    p = q;
-    c = *q;
-    k = lex[c];
-    if (st == st_line_start) {
-      st = st_before_op;
-      *o++ = ' ';
-    } else if (k == class_comment || c == '/' || k == class_line_separator) {
-      machine.not_marker_line = true;
-      if (mri) *o++ = ' ';
-    } else if (st == st_in_op || st == st_label) {
-      if (!mri && c == ':') {
-        // "lab :" is "lab:"
-        st = st_before_op;
-        *o++ = ':';
-        ++p;
-      } else {
-        st = st == st_in_op ? st_operands : st_before_op;
-        *o++ = ' ';
-      }
-    } else if (st == st_operands) {
-      if (mri) *o++ = ' ';
-    } else if (st == st_operand_symbol || st == st_operand_space) {
-      if (mri) {
+    case class_colon:
+      if (st == st_operand_symbol || st == st_operand_space)
         st = st_operands;
-        *o++ = ' ';
-      } else {
-        st = st_operand_space;
+      else if (st != st_operands)
+        st = st_before_op;
+      *o++ = ':';
+      ++p;
+      goto next;
+
+    case class_line_comment:
+      if (st == st_line_start) {
+        // A comment line or a line marker ("# 10 "x.c" 2"), taken here when
+        // its newline is in the block ("/" may open a block comment).
+        if (c == '/') goto done;
+        q = p + 1;
+        while (q < e && lex[*q] == class_space) ++q;
+        const unsigned char* nl = q < e && *q == '\n' ? q : find_newline(q, e);
+        if (!nl) goto done;
+        if (c != '#') {
+          machine.not_marker_line = true;
+        } else if (is_digit(*q) && !machine.not_marker_line) {
+          std::size_t n = line_marker<mri>(q, nl, o, oe);
+          if (n == 0) goto done;
+          o += n;
+        }
+        st = st_line_start;
+        p = nl;
+        goto newline;
       }
+      if (!tables.comment_char[c] &&
+          !(mri && (c == '!' || c == '*') && (st == st_before_op || st == st_operand_space))) {
+        st = run_end_state(st, false);
+        *o++ = static_cast<char>(c);
+        ++p;
+        goto next;
+      }
+      [[fallthrough]];
+    case class_comment: {
+      // Up to the newline, which is dispatched next.
+      const unsigned char* nl = find_newline(p + 1, e);
+      if (!nl) goto done;
+      st = st_line_start;
+      p = nl;
+      goto newline;
     }
-    // st_before_op: the blanks are dropped.
+
+    case class_slash: {
+      if (e - p < 2) goto done;
+      if (lex[p[1]] != class_star) {
+        if (st == st_operand_symbol || st == st_operand_space) st = st_operands;
+        *o++ = '/';
+        ++p;
+        goto next;
+      }
+      // A block comment, one blank in effect: taken here only when its end
+      // and the first byte after the blanks that follow it are in sight.
+      q = p + 2;
+      int newlines = 0;
+      bool closed = false;
+      while (q < e) {
+        unsigned d = *q++;
+        if (d == '\n') {
+          ++newlines;
+        } else if (d == '*') {
+          while (q < e && *q == '*') ++q;
+          if (q == e) break;
+          d = *q++;
+          if (d == '/') {
+            closed = true;
+            break;
+          }
+          if (d == '\n') ++newlines;
+        }
+      }
+      if (!closed) goto done;
+      while (q < e && lex[*q] == class_space) ++q;
+      if (q == e) goto done;
+      machine.pending_newlines += newlines;
+      goto after_blanks;
+    }
+
+    case class_star:
+      st = run_end_state(st, false);
+      *o++ = static_cast<char>(c);
+      ++p;
+      goto next;
+
+    case class_string_quote:
+      if (st == st_operand_space) {
+        *o++ = ' ';
+        st = st_operands;
+        goto next;
+      }
+      machine.return_state = st == st_operand_symbol ? st_operands : st;
+      st = st_string;
+      *o++ = static_cast<char>(c);
+      ++p;
+      if (!scrub_string<mri>(p, e, o, oe, st) || !is_statement_state(st)) goto done;
+      goto next;
+
+    case class_char_quote: {
+      if (st == st_operand_space) {
+        *o++ = ' ';
+        st = st_operands;
+        goto next;
+      }
+      // The quote, the character or a backslash and the escaped one, and the
+      // byte after, which is dropped when it is a closing quote.
+      if (e - p < 3) goto done;
+      unsigned value = p[1];
+      q = p + 2;
+      if (value == '\\') {
+        if (e - p < 4) goto done;
+        value = static_cast<unsigned>(char_escape(p[2])) & 0xffu;
+        q = p + 3;
+      }
+      if (*q == '\'') ++q;
+      char digits[3];
+      int count = 0;
+      if (value >= 100) digits[count++] = static_cast<char>('0' + value / 100);
+      if (value >= 10) digits[count++] = static_cast<char>('0' + value / 10 % 10);
+      digits[count++] = static_cast<char>('0' + value % 10);
+      if (oe - o < count) goto done;
+      std::memcpy(o, digits, static_cast<std::size_t>(count));
+      o += count;
+      p = q;
+      // Several digits are an emitted text, which ends in the state the
+      // constant began in (the operand field after a symbol).
+      if (count > 1) {
+        if (st == st_operand_symbol) st = st_operands;
+        machine.return_state = st_operands;
+      }
+      goto next;
+    }
+
+    default:
+      goto done;
   }
+
+word:
+  // A run of ordinary and symbol bytes.
+  if (st == st_operand_space && symbol[c]) {
+    *o++ = ' ';
+    st = st_operands;
+    if (o >= oe) goto done;
+  }
+  q = p + 1;
+  // Names and operands are short: when a 16-byte window fits in both
+  // buffers and holds the end of the run, it is moved at once and the
+  // cursors advanced by the length of the run.
+  if (e - p >= 16 && oe - o >= 16) {
+    std::memcpy(o, p, 16);
+    const unsigned char* w = p + 16;
+    while (q < w && run[*q]) ++q;
+    if (q < w) {
+      o += q - p;
+      p = q;
+      st = run_end_state(st, symbol[q[-1]]);
+      if (o < oe) {
+        k = kind[*p];
+        if (k == kind_blank) goto blank_run;
+        if (k == kind_newline) goto newline;
+      }
+      goto next;
+    }
+  }
+  while (q < e && run[*q]) ++q;
+  {
+    std::size_t n = static_cast<std::size_t>(q - p);
+    std::size_t room = static_cast<std::size_t>(oe - o);
+    if (n > room) n = room;
+    std::memcpy(o, p, n);
+    o += n;
+    p += n;
+  }
+  st = run_end_state(st, symbol[p[-1]]);
+  goto next;
+
+blank_run:
+  q = p + 1;
+  // Mostly a single blank.
+  if (q < e && lex[*q] != class_space) goto after_blanks;
+  while (q < e && lex[*q] == class_space) ++q;
+  if (q == e) goto done;
+
+after_blanks:
+  // `q` holds the byte after the blanks, which is dispatched next unless it
+  // is consumed with them.
+  // The rules are branches rather than a table lookup: they follow the
+  // shape of the line and are well predicted, and they keep the cursors and
+  // the state off a chain of dependent loads.
+  p = q;
+  c = *q;
+  if (st == st_line_start) {
+    st = st_before_op;
+    *o++ = ' ';
+  } else if (tables.after_blank[c] == 1) {
+    machine.not_marker_line = true;
+    if (mri) *o++ = ' ';
+  } else if (st == st_in_op || st == st_label) {
+    if (!mri && c == ':') {
+      // "lab :" is "lab:"
+      st = st_before_op;
+      *o++ = ':';
+      ++p;
+    } else {
+      st = st == st_in_op ? st_operands : st_before_op;
+      *o++ = ' ';
+    }
+  } else if (st != st_before_op) {
+    // The operand field.
+    if (mri) {
+      st = st_operands;
+      *o++ = ' ';
+    } else if (st != st_operands) {
+      st = st_operand_space;
+    }
+  }
+  // st_before_op: the blanks are dropped.
+  if (p < e && o < oe) {
+    c = *p;
+    if (kind[c] == kind_word) goto word;
+  }
+  goto next;
+
+newline:
+  if (o >= oe || machine.pending_newlines > 0) goto done;
+  ++p;
+  st = st_line_start;
+  machine.not_marker_line = false;
+  *o++ = '\n';
+  goto next;
+
 done:
   from = p;
   to = o;
@@ -1034,8 +1181,18 @@ void scrubber_init(bool mri_mode, const scrubber_target_chars& chars) {
     cls('*') = class_line_comment;
     cls('!') = class_line_comment;
   }
-  for (int c = 0; c < 256; ++c)
+  for (int c = 0; c < 256; ++c) {
     t.run_char[c] = t.lex[c] == class_other || t.lex[c] == class_symbol;
+    t.symbol[c] = t.lex[c] == class_symbol;
+    t.kind[c] = t.run_char[c]                  ? kind_word
+                : t.lex[c] == class_space   ? kind_blank
+                : t.lex[c] == class_newline ? kind_newline
+                                            : kind_rare;
+    if (t.lex[c] == class_comment || c == '/' || t.lex[c] == class_line_separator)
+      t.after_blank[c] = 1;
+    else if (c == ':')
+      t.after_blank[c] = 2;
+  }
   each("\\\"'\n", [&](char c) { t.string_stop[static_cast<unsigned char>(c)] = true; });
   tables = t;
   scrubber_reset();
