@@ -17,7 +17,14 @@ namespace {
 
 constexpr int end_of_input = -1;
 
-enum byte_kind : unsigned char { kind_word, kind_blank, kind_newline, kind_rare };
+// What a byte starts in the statement loop: a word; a word except in the
+// first column (a line-comment character that is a comment nowhere else); a
+// run of blanks; a newline; or something rarer.
+// The bytes that end a bulk copy inside a string: backslash, both quotes and
+// newline (whatever the mode).
+constexpr char string_stops[4] = {'\\', '"', '\'', '\n'};
+
+enum byte_kind : unsigned char { kind_word, kind_word_later, kind_blank, kind_newline, kind_rare };
 
 // The class table and the derived byte sets of the scan loops.
 struct scrubber_tables {
@@ -33,6 +40,11 @@ struct scrubber_tables {
   // apart from the class so that they stay a few compares ahead of the
   // dispatch of the rarer classes.
   unsigned char kind[256] = {};
+  // Bytes that go on a word in the statement loop: ordinary and symbol
+  // bytes, and the other bytes that are ordinary in every state after the
+  // first column (the star in normal mode, "#"), so that "#1" or "d1.w*4"
+  // is one word.
+  bool word_char[256] = {};
   bool mri = false;
 };
 
@@ -680,6 +692,28 @@ bool scrub_pass::block_comment_step() {
   return true;
 }
 
+// The first byte in [p, limit) that ends a bulk copy inside a string (see
+// `string_stops`), or `limit`. String bodies run long enough for a vector
+// compare to pay.
+inline const unsigned char* string_body_end(const unsigned char* p, const unsigned char* limit) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8(string_stops[0]);
+  const __m128i double_quote = _mm_set1_epi8(string_stops[1]);
+  const __m128i apostrophe = _mm_set1_epi8(string_stops[2]);
+  const __m128i newline = _mm_set1_epi8(string_stops[3]);
+  for (; limit - p >= 16; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, double_quote)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, apostrophe), _mm_cmpeq_epi8(bytes, newline)));
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+      return p + std::countr_zero(mask);
+  }
+#endif
+  while (p < limit && !tables.string_stop[*p]) ++p;
+  return p;
+}
+
 // Inside a string (or just after a backslash in one): copies up to the
 // closing quote. Returns true when the string was closed (`st` is then the
 // state to return to), false when the input or the output ran out or the next
@@ -697,8 +731,7 @@ template <bool mri>
     }
     std::size_t room = static_cast<std::size_t>(oe - o);
     const unsigned char* limit = static_cast<std::size_t>(e - p) > room ? p + room : e;
-    const unsigned char* q = p;
-    while (q < limit && !tables.string_stop[*q]) ++q;
+    const unsigned char* q = string_body_end(p, limit);
     std::memcpy(o, p, static_cast<std::size_t>(q - p));
     o += q - p;
     p = q;
@@ -817,7 +850,7 @@ template <bool mri>
   char* o = to;
   int st = machine.state;
   const unsigned char* const lex = tables.lex;
-  const bool* const run = tables.run_char;
+  const bool* const word = tables.word_char;
   const unsigned char* const symbol = tables.symbol;
   const unsigned char* const kind = tables.kind;
   const unsigned char* q;
@@ -835,6 +868,7 @@ next:
   if (k == kind_word) goto word;
   if (k == kind_blank) goto blank_run;
   if (k == kind_newline) goto newline;
+  if (k == kind_word_later && st != st_line_start) goto word;
   switch (lex[c]) {
     case class_line_separator:
       st = st_line_start;
@@ -965,8 +999,7 @@ next:
       if (value >= 10) digits[count++] = static_cast<char>('0' + value / 10 % 10);
       digits[count++] = static_cast<char>('0' + value % 10);
       if (oe - o < count) goto done;
-      std::memcpy(o, digits, static_cast<std::size_t>(count));
-      o += count;
+      for (int i = 0; i < count; ++i) *o++ = digits[i];
       p = q;
       // Several digits are an emitted text, which ends in the state the
       // constant began in (the operand field after a symbol).
@@ -995,7 +1028,7 @@ word:
   if (e - p >= 16 && oe - o >= 16) {
     std::memcpy(o, p, 16);
     const unsigned char* w = p + 16;
-    while (q < w && run[*q]) ++q;
+    while (q < w && word[*q]) ++q;
     if (q < w) {
       o += q - p;
       p = q;
@@ -1008,7 +1041,7 @@ word:
       goto next;
     }
   }
-  while (q < e && run[*q]) ++q;
+  while (q < e && word[*q]) ++q;
   {
     std::size_t n = static_cast<std::size_t>(q - p);
     std::size_t room = static_cast<std::size_t>(oe - o);
@@ -1061,9 +1094,10 @@ after_blanks:
     }
   }
   // st_before_op: the blanks are dropped.
+  // Blanks leave no line start behind, so a "#" here starts a word too.
   if (p < e && o < oe) {
     c = *p;
-    if (kind[c] == kind_word) goto word;
+    if (kind[c] <= kind_word_later) goto word;
   }
   goto next;
 
@@ -1184,16 +1218,20 @@ void scrubber_init(bool mri_mode, const scrubber_target_chars& chars) {
   for (int c = 0; c < 256; ++c) {
     t.run_char[c] = t.lex[c] == class_other || t.lex[c] == class_symbol;
     t.symbol[c] = t.lex[c] == class_symbol;
-    t.kind[c] = t.run_char[c]                  ? kind_word
-                : t.lex[c] == class_space   ? kind_blank
-                : t.lex[c] == class_newline ? kind_newline
-                                            : kind_rare;
+    bool later_word = t.lex[c] == class_line_comment && !t.comment_char[c] &&
+                      !(mri_mode && (c == '!' || c == '*'));
+    t.kind[c] = t.run_char[c] || t.lex[c] == class_star ? kind_word
+                : later_word                           ? kind_word_later
+                : t.lex[c] == class_space              ? kind_blank
+                : t.lex[c] == class_newline            ? kind_newline
+                                                       : kind_rare;
+    t.word_char[c] = t.kind[c] == kind_word || later_word;
     if (t.lex[c] == class_comment || c == '/' || t.lex[c] == class_line_separator)
       t.after_blank[c] = 1;
     else if (c == ':')
       t.after_blank[c] = 2;
   }
-  each("\\\"'\n", [&](char c) { t.string_stop[static_cast<unsigned char>(c)] = true; });
+  for (char c : string_stops) t.string_stop[static_cast<unsigned char>(c)] = true;
   tables = t;
   scrubber_reset();
 }
