@@ -17,13 +17,13 @@ namespace {
 
 constexpr int end_of_input = -1;
 
-// What a byte starts in the statement loop: a word; a word except in the
-// first column (a line-comment character that is a comment nowhere else); a
-// run of blanks; a newline; or something rarer.
 // The bytes that end a bulk copy inside a string: backslash, both quotes and
 // newline (whatever the mode).
 constexpr char string_stops[4] = {'\\', '"', '\'', '\n'};
 
+// What a byte starts in the statement loop: a word; a word except in the
+// first column (a line-comment character that is a comment nowhere else); a
+// run of blanks; a newline; or something rarer.
 enum byte_kind : unsigned char { kind_word, kind_word_later, kind_blank, kind_newline, kind_rare };
 
 // The class table and the derived byte sets of the scan loops.
@@ -32,9 +32,9 @@ struct scrubber_tables {
   bool run_char[256] = {};      // class_other or class_symbol: copied in bulk
   bool string_stop[256] = {};   // ends a bulk copy inside a string
   bool comment_char[256] = {};  // one of the comment characters
-  // What a byte is to the blanks before it: 1 a comment character, "/" or
-  // a line separator, 2 the colon, 0 anything else.
-  unsigned char after_blank[256] = {};
+  // A comment character, "/" or a line separator: after blanks it marks the
+  // line as no line marker.
+  bool marks_line[256] = {};
   unsigned char symbol[256] = {};  // 1 for class_symbol
   // The common cases of the statement loop (kind_word and so on), tested
   // apart from the class so that they stay a few compares ahead of the
@@ -776,10 +776,10 @@ inline const unsigned char* find_newline(const unsigned char* p, const unsigned 
 // file name follows, ".appfile" with it, the rest of the line dropped, as the
 // general steps do. Returns the number of bytes output, or 0 when the marker
 // is left to those steps (no room, or a file name that does not end on this
-// line).
+// line). `file_name` tells whether there was one.
 template <bool mri>
-std::size_t line_marker(const unsigned char* digits, const unsigned char* nl, char* o,
-                        char* oe) {
+std::size_t line_marker(const unsigned char* digits, const unsigned char* nl, char* o, char* oe,
+                        bool& file_name) {
   static constexpr char appline[] = "\t.appline ";
   static constexpr char appfile[] = "\n\t.appfile ";
   const unsigned char* r = digits;
@@ -825,6 +825,7 @@ std::size_t line_marker(const unsigned char* digits, const unsigned char* nl, ch
     out += name_end - name;
     if (quote_inserted) *out++ = '"';
   }
+  file_name = name != nullptr;
   return static_cast<std::size_t>(out - o);
 }
 
@@ -843,9 +844,11 @@ std::size_t line_marker(const unsigned char* digits, const unsigned char* nl, ch
 // straight to the piece that byte starts when it is a common one (a blank
 // after a word, a word after blanks), so the usual run of a line takes no
 // trip through the general dispatch.
+//
+// Kept out of line: on its own the loop gets the registers to itself.
 template <bool mri>
-[[gnu::noinline]] void scrub_common(const unsigned char*& from, const unsigned char* const e, char*& to,
-                  char* const oe) {
+[[gnu::noinline]] void scrub_common(const unsigned char*& from, const unsigned char* const e,
+                                    char*& to, char* const oe) {
   const unsigned char* p = from;
   char* o = to;
   int st = machine.state;
@@ -897,9 +900,12 @@ next:
         if (c != '#') {
           machine.not_marker_line = true;
         } else if (is_digit(*q) && !machine.not_marker_line) {
-          std::size_t n = line_marker<mri>(q, nl, o, oe);
+          bool file_name = false;
+          std::size_t n = line_marker<mri>(q, nl, o, oe, file_name);
           if (n == 0) goto done;
           o += n;
+          // Where the emitted texts and the file name leave it.
+          machine.return_state = file_name ? st_skip_line : st_operands;
         }
         st = st_line_start;
         p = nl;
@@ -957,12 +963,6 @@ next:
       goto after_blanks;
     }
 
-    case class_star:
-      st = run_end_state(st, false);
-      *o++ = static_cast<char>(c);
-      ++p;
-      goto next;
-
     case class_string_quote:
       if (st == st_operand_space) {
         *o++ = ' ';
@@ -1010,7 +1010,7 @@ next:
       goto next;
     }
 
-    default:
+    default:  // the star is a word (kind_word)
       goto done;
   }
 
@@ -1062,16 +1062,15 @@ blank_run:
 
 after_blanks:
   // `q` holds the byte after the blanks, which is dispatched next unless it
-  // is consumed with them.
-  // The rules are branches rather than a table lookup: they follow the
-  // shape of the line and are well predicted, and they keep the cursors and
-  // the state off a chain of dependent loads.
+  // is consumed with them. The rules are branches rather than a table
+  // lookup: they follow the shape of the line and are well predicted, and
+  // they keep the cursors and the state off a chain of dependent loads.
   p = q;
   c = *q;
   if (st == st_line_start) {
     st = st_before_op;
     *o++ = ' ';
-  } else if (tables.after_blank[c] == 1) {
+  } else if (tables.marks_line[c]) {
     machine.not_marker_line = true;
     if (mri) *o++ = ' ';
   } else if (st == st_in_op || st == st_label) {
@@ -1093,8 +1092,8 @@ after_blanks:
       st = st_operand_space;
     }
   }
-  // st_before_op: the blanks are dropped.
-  // Blanks leave no line start behind, so a "#" here starts a word too.
+  // (In st_before_op the blanks are just dropped.) Blanks leave no line
+  // start behind, so a "#" here starts a word too.
   if (p < e && o < oe) {
     c = *p;
     if (kind[c] <= kind_word_later) goto word;
@@ -1226,10 +1225,7 @@ void scrubber_init(bool mri_mode, const scrubber_target_chars& chars) {
                 : t.lex[c] == class_newline            ? kind_newline
                                                        : kind_rare;
     t.word_char[c] = t.kind[c] == kind_word || later_word;
-    if (t.lex[c] == class_comment || c == '/' || t.lex[c] == class_line_separator)
-      t.after_blank[c] = 1;
-    else if (c == ':')
-      t.after_blank[c] = 2;
+    t.marks_line[c] = t.lex[c] == class_comment || c == '/' || t.lex[c] == class_line_separator;
   }
   for (char c : string_stops) t.string_stop[static_cast<unsigned char>(c)] = true;
   tables = t;
