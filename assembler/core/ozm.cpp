@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -16,11 +17,14 @@
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
+#include "assembler/core/lex.h"
 #include "assembler/core/listing.h"
+#include "assembler/core/macros.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/option_parser.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
+#include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
@@ -202,6 +206,22 @@ std::vector<std::string> parse_args(int argc, char** argv) {
 
 namespace {
 
+// The macro facility's expression evaluator: one expression at `start` in
+// `text`; the statement reader's position is kept.
+std::size_t evaluate_macro_expression(string_buffer& text, std::size_t start, const char* message,
+                                      std::int32_t* value) {
+  char* saved = input_pos;
+  char* base = text.terminate();
+  input_pos = base + std::min(start, text.size());
+  expression e;
+  expr(0, e);
+  if (e.op != expr_kind::constant) report_error("%s", message);
+  *value = e.number;
+  std::size_t end = static_cast<std::size_t>(input_pos - base);
+  input_pos = saved;
+  return end;
+}
+
 // Sections 1, 2 and 3 must be .text, .data and .bss; then every file of the
 // list is read in order (standard input when the list names none).
 void perform_an_assembly_pass(const std::vector<std::string>& files) {
@@ -241,6 +261,7 @@ int ozm_main(int argc, char** argv) {
   coff_sections_begin();
   statements_begin();
   statements_set_hooks({.should_skip = cond_should_skip,
+                        .try_macro = try_macro_call,
                         .new_file = listing_new_file,
                         .new_statement = listing_new_statement});
   listing_begin();
@@ -252,6 +273,7 @@ int ozm_main(int argc, char** argv) {
   input_begin();
   fixup_set_position_provider(current_source_position);
   expr_init();
+  macro_setup(settings.mri_mode, evaluate_macro_expression);
   m68k_init_after_args();
 
   perform_an_assembly_pass(files);

@@ -51,6 +51,9 @@ std::vector<std::unique_ptr<app_region>> app_regions;
 // Set when the next block must be fetched before the next statement (input
 // was pushed, or the rest of the block abandoned).
 bool fetch_pending = false;
+// Set once the input layer has handed out its last block: nothing more is
+// read from this top-level file (also when a block body ran to the end).
+bool input_ended = false;
 
 bool reading_app_region() { return !app_regions.empty() && !app_regions.back()->pushed_from; }
 
@@ -61,9 +64,13 @@ char* app_text_limit(app_region& region) { return region.text.data() + region.te
 // (pushed input has ended), the region's text is the block again. False at
 // the end of the input.
 bool fetch_block() {
+  if (input_ended) return false;
   char* start = nullptr;
   char* limit = input_next_block(&start);
-  if (!limit) return false;
+  if (!limit) {
+    input_ended = true;
+    return false;
+  }
   if (!app_regions.empty()) {
     app_region& top = *app_regions.back();
     if (top.pushed_from && start == top.pushed_from) {
@@ -175,11 +182,13 @@ void instruction_statement(char* name, char saved) {
   *input_pos = '\0';
   carry_out_mri_alignment();
   if (hooks.try_macro) {
-    std::string expansion, error;
-    if (hooks.try_macro(name, expansion, error)) {
-      if (!error.empty()) report_error("%s", error.c_str());
+    // Reused from call to call; the input layer copies the text it is given.
+    static string_buffer expansion;
+    const char* error = nullptr;
+    if (hooks.try_macro(name, expansion, &error)) {
+      if (error) report_error("%s", error);
       *input_pos++ = end;
-      input_push_text(expansion, input_pos);
+      input_push_text(expansion.view(), input_pos);
       read_pushed_input(input_pos);
       return;
     }
@@ -389,9 +398,11 @@ void read_source_file(const char* name) {
   if (hooks.new_file) hooks.new_file(name);
   app_regions.clear();
   fetch_pending = true;
+  input_ended = false;
   // Ends at ".end", at the end of the input, or when the input ended inside
-  // an #APP region.
+  // an #APP region or a block body.
   for (;;) {
+    if (input_ended) break;
     if (fetch_pending) {
       fetch_pending = false;
       if (!fetch_block()) break;
@@ -431,15 +442,36 @@ void collected_line() {
 }  // namespace
 
 bool read_source_line(string_buffer& out) {
-  if (input_pos[-1] == '\n') collected_line();
-  if (fetch_pending) {
-    fetch_pending = false;
-    if (!fetch_block()) return false;
+  // To the next unread byte, through as many blocks as it takes (the end of
+  // an expansion text or included file leads back to the outer input).
+  for (;;) {
+    if (fetch_pending) {
+      fetch_pending = false;
+      if (!fetch_block()) return false;
+      continue;
+    }
+    if (input_pos < block_limit) break;
+    if (input_ended || !next_block()) return false;
   }
-  while (input_pos >= block_limit)
-    if (!next_block()) return false;
+  // A line start after a newline not yet counted.
+  if (input_pos[-1] == '\n') collected_line();
   char* start = input_pos;
-  while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
+  const char quote_char = settings.mri_mode ? '\'' : '"';
+  bool quoted = false;
+  while (input_pos < block_limit && *input_pos != '\n') {
+    char c = *input_pos;
+    if (quoted) {
+      if (c == '\\' && !settings.mri_mode && input_pos + 1 < block_limit && input_pos[1] != '\n')
+        ++input_pos;  // an escaped character, a quote perhaps
+      else if (c == quote_char)
+        quoted = false;
+    } else if (is_end_of_statement(c)) {
+      break;
+    } else if (c == quote_char) {
+      quoted = true;
+    }
+    ++input_pos;
+  }
   out.append(std::string_view(start, static_cast<std::size_t>(input_pos - start)));
   while (input_pos < block_limit && is_end_of_statement(*input_pos)) {
     if (input_pos[-1] == '\n') collected_line();

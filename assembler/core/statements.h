@@ -3,8 +3,6 @@
 // instructions for the target.
 #pragma once
 
-#include <string>
-
 class string_buffer;
 struct symbol;
 
@@ -37,8 +35,10 @@ void read_pushed_input(char* position);
 void read_next_block_now();
 // For collecting block bodies (macros, repetitions): appends the rest of the
 // current line, up to its end-of-statement character, to `out`, then passes
-// over the end characters, counting the newlines. False when the input is
-// exhausted.
+// over the end characters, counting each newline as a source line and
+// telling the listing. A ";" inside a string (double quotes; apostrophes in
+// MRI mode) does not end the line. Fetches further blocks as needed; false
+// when the input is exhausted (reading of the file then ends).
 bool read_source_line(string_buffer& out);
 
 // Hooks of the modules that watch every statement. Each is optional.
@@ -46,9 +46,10 @@ struct statement_hooks {
   // Conditional assembly: is the statement at input_pos skipped?
   bool (*should_skip)() = nullptr;
   // Macros: when the statement (NUL-terminated, from its first word) calls a
-  // macro, stores the expansion text and an error text (empty when there is
-  // none) and returns true; false when it is no macro call.
-  bool (*try_macro)(const char* statement, std::string& expansion, std::string& error) = nullptr;
+  // macro, stores the expansion text and an error text (null when there is
+  // none) and returns true; false when it is no macro call. The reader
+  // reports the error, pushes the expansion and reads it next.
+  bool (*try_macro)(const char* statement, string_buffer& expansion, const char** error) = nullptr;
   // Listing: a new file, a new statement at a position.
   void (*new_file)(const char* name) = nullptr;
   void (*new_statement)(const char* position) = nullptr;
