@@ -113,6 +113,7 @@ class scrub_pass {
  private:
   int get() { return from_ < end_ ? *from_++ : refill(); }
   int refill();
+  bool next_block();
   void unget(int c);
   void put(int c) { *to_++ = static_cast<char>(c); }
   int read_blanks();
@@ -155,6 +156,7 @@ class scrub_pass {
   // The leftover of the previous call while it is being consumed.
   std::string held_;
   bool in_held_ = false;
+  bool input_ended_ = false;
 
   // Bytes pushed back that are not the byte just read live in a small area of
   // their own; the interrupted input resumes when it is used up.
@@ -165,27 +167,33 @@ class scrub_pass {
   const unsigned char* saved_end_ = nullptr;
 };
 
-int scrub_pass::refill() {
+int scrub_pass::refill() { return next_block() ? *from_++ : end_of_input; }
+
+// Makes the next input current: what was pushed back is used up, so the
+// interrupted input, else the next raw block. False at end of input, which
+// the reader is not asked about again in this call.
+bool scrub_pass::next_block() {
   if (pushed_active_) {
     pushed_active_ = false;
     begin_ = saved_begin_;
     from_ = saved_from_;
     end_ = saved_end_;
-    if (from_ < end_) return *from_++;
+    if (from_ < end_) return true;
   }
   if (in_held_) {
     in_held_ = false;
     std::string().swap(held_);
   }
   const char* bytes = nullptr;
-  std::size_t count = reader_(context_, &bytes);
+  std::size_t count = input_ended_ ? 0 : reader_(context_, &bytes);
   if (count == 0 || !bytes) {
+    input_ended_ = true;
     begin_ = from_ = end_ = nullptr;
-    return end_of_input;
+    return false;
   }
   begin_ = from_ = reinterpret_cast<const unsigned char*>(bytes);
   end_ = from_ + count;
-  return *from_++;
+  return true;
 }
 
 void scrub_pass::unget(int c) {
@@ -1128,6 +1136,9 @@ std::size_t scrub_pass::run() {
     if (is_statement_state(s_.state) || s_.state == st_string || s_.state == st_string_escape) {
       fast_run();
       if (to_ >= to_end_) break;
+      // A used-up block is followed by the next one here, so that its first
+      // byte is not left to a general step.
+      if (from_ == end_ && !pushed_active_ && next_block()) continue;
     }
     switch (s_.state) {
       case st_emit:

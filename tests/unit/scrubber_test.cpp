@@ -99,6 +99,20 @@ TEST(scrubber, canonical_statement_form) {
       {"blanks after a mnemonic leave one", " nop   \n", " nop \n", {}},
       {"colon in operands", " move a : b\n", " move a:b\n", {}},
       {"high bytes are ordinary", " .byte \xc3\xa9\n", " .byte \xc3\xa9\n", {}},
+      // A "#" or a "*" after the first column is an ordinary byte, also in
+      // the middle of a word.
+      {"immediate split by blanks", " moveq # 1 , d0\n", " moveq #1,d0\n", {}},
+      {"hash inside a label", "a#b: nop\n", "a#b:nop\n", {}},
+      {"star inside an operand", " lea (a0,d1.w*4) , a2\n", " lea (a0,d1.w*4),a2\n", {}},
+      {"tab before a label's colon", "lab\t:\n", "lab:\n", {}},
+      {"long names and operands",
+       "a_label_of_more_than_sixteen_bytes:  movel  a_long_operand_name+0x12345678 , "
+       "another_long_operand_name\n",
+       "a_label_of_more_than_sixteen_bytes:movel a_long_operand_name+0x12345678,"
+       "another_long_operand_name\n",
+       {}},
+      {"blank kept between long symbols", " .long first_long_symbol_name second_long_symbol_name\n",
+       " .long first_long_symbol_name second_long_symbol_name\n", {}},
   });
 }
 
@@ -117,6 +131,17 @@ TEST(scrubber, line_markers) {
       {"marker at end of input", "# 10", "\t.appline 10\n", {eol_warning}},
       {"marker file name at end of input", "# 5 \"a.c\"", "\t.appline 5\n\t.appfile \"a.c\"\n",
        {eol_warning}},
+      // A separator without blanks before it does not protect the line.
+      {"marker right after a separator", "nop;# 10\n", "nop;\t.appline 10\n", {}},
+      {"marker digits then other bytes", "#12abc\n", "\t.appline 12\n", {}},
+      {"escaped quote in a file name", "# 5 \"a\\\"b\" 1\n", "\t.appline 5\n\t.appfile \"a\\\"b\"\n",
+       {}},
+      // In normal mode a file name may run on over a newline; what follows
+      // its closing quote on that line is dropped.
+      {"file name over two lines", "# 6 \"a\nb\" x\n nop\n",
+       "\t.appline 6\n\t.appfile \"a\nb\"\n nop\n", {}},
+      {"markers in a row", "# 1 \"a.c\"\n# 2\n# x\n",
+       "\t.appline 1\n\t.appfile \"a.c\"\n\t.appline 2\n\n", {}},
   });
 }
 
@@ -134,6 +159,16 @@ TEST(scrubber, character_constants) {
       {"quote at end of input", " .byte '", " .byte 0\n",
        {"end of file after a one-character quote; \\0 inserted", eol_warning}},
       {"high byte", " .byte '\xff\n", " .byte 255\n", {}},
+      {"escaped apostrophe", " .byte '\\''\n", " .byte 39\n", {}},
+      {"apostrophe as the character", " .byte '''\n", " .byte 39\n", {}},
+      {"symbol after the closing quote", " .byte 'a'b\n", " .byte 97b\n", {}},
+      {"right after a symbol", " .byte x'a\n", " .byte x97\n", {}},
+      // Several digits end in the operand field, so a blank after them goes;
+      // a single digit leaves the state as it was, inside the symbol.
+      {"blank after several digits", " .byte x'a b\n", " .byte x97b\n", {}},
+      {"blank after one digit", " .byte x'\\t b\n", " .byte x9 b\n", {}},
+      {"after a symbol and a blank", " .byte x 'a\n", " .byte x 97\n", {}},
+      {"one digit", " .byte '\\t\n", " .byte 9\n", {}},
   });
 }
 
@@ -148,6 +183,10 @@ TEST(scrubber, strings) {
        {"end of file in string: inserted '\"'"}},
       {"backslash at end of input", " .ascii \"abc\\", " .ascii \"abc\\\"\"\n",
        {"End of file in string: '\"' inserted", "end of file in string: inserted '\"'"}},
+      {"long string with escapes",
+       " .ascii \"0123456789abcdef\\\"0123456789abcdef\\n0123456789abcdef it's\"  | c\n",
+       " .ascii \"0123456789abcdef\\\"0123456789abcdef\\n0123456789abcdef it's\"\n", {}},
+      {"newline inside a string", " .ascii \"abc\ndef\"\n", " .ascii \"abc\ndef\"\n", {}},
   });
 }
 
@@ -189,6 +228,16 @@ TEST(scrubber, mri_mode) {
       {"double quote is ordinary", " dc.b \"x\"\n", " dc.b \"x\"\n", {}},
       {"exclamation comment", "  ! note\n", " \n", {}},
       {"marker file name", "# 3 \"m.c\"\n", "\t.appline 3\n\t.appfile \"m.c\"\n", {}},
+      {"long string closed at the line end", " dc.b 'a long string without its end\n nop\n",
+       " dc.b 'a long string without its end'\n nop\n", {}},
+      {"exclamation comment in first column", "! note\n nop\n", "\n nop\n", {}},
+      {"star after an operand is ordinary", " move.l d0,d1*2\n", " move.l d0,d1*2\n", {}},
+      // The file name of a marker is closed at the line end with a double
+      // quote, and the apostrophe, the string quote of this mode, ends it too.
+      {"marker file name closed at the line end", "# 3 \"m.c\n nop\n",
+       "\t.appline 3\n\t.appfile \"m.c\"\n nop\n", {}},
+      {"marker file name ended by an apostrophe", "# 4 \"it's\"\n",
+       "\t.appline 4\n\t.appfile \"it'\n", {}},
   });
 }
 
