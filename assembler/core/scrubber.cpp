@@ -700,25 +700,32 @@ bool scrub_pass::block_comment_step() {
   return true;
 }
 
-// The first byte in [p, limit) that ends a bulk copy inside a string (see
-// `string_stops`), or `limit`. String bodies run long enough for a vector
-// compare to pay.
-inline const unsigned char* string_body_end(const unsigned char* p, const unsigned char* limit) {
+// Copies the bytes of [p, limit) up to the first that ends a bulk copy
+// inside a string (see `string_stops`) to `o`, and returns that byte's
+// position (or `limit`). `o` has room for the whole range. String bodies run
+// long enough for a vector compare to pay; the pieces are moved 16 bytes at a
+// time as they are searched.
+inline const unsigned char* copy_string_body(const unsigned char* p, const unsigned char* limit,
+                                             char*& o) {
 #if defined(__SSE2__)
   const __m128i backslash = _mm_set1_epi8(string_stops[0]);
   const __m128i double_quote = _mm_set1_epi8(string_stops[1]);
   const __m128i apostrophe = _mm_set1_epi8(string_stops[2]);
   const __m128i newline = _mm_set1_epi8(string_stops[3]);
-  for (; limit - p >= 16; p += 16) {
+  for (; limit - p >= 16; p += 16, o += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
     __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, double_quote)),
         _mm_or_si128(_mm_cmpeq_epi8(bytes, apostrophe), _mm_cmpeq_epi8(bytes, newline)));
-    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
-      return p + std::countr_zero(mask);
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits))) {
+      unsigned n = static_cast<unsigned>(std::countr_zero(mask));
+      o += n;
+      return p + n;
+    }
   }
 #endif
-  while (p < limit && !tables.string_stop[*p]) ++p;
+  while (p < limit && !tables.string_stop[*p]) *o++ = static_cast<char>(*p++);
   return p;
 }
 
@@ -739,10 +746,7 @@ template <bool mri>
     }
     std::size_t room = static_cast<std::size_t>(oe - o);
     const unsigned char* limit = static_cast<std::size_t>(e - p) > room ? p + room : e;
-    const unsigned char* q = string_body_end(p, limit);
-    std::memcpy(o, p, static_cast<std::size_t>(q - p));
-    o += q - p;
-    p = q;
+    p = copy_string_body(p, limit, o);
     if (p == e || o == oe) return false;
     unsigned c = *p;
     int rs = machine.return_state;
@@ -776,6 +780,24 @@ inline const unsigned char* find_newline(const unsigned char* p, const unsigned 
 #endif
   for (; p < e; ++p)
     if (*p == '\n') return p;
+  return nullptr;
+}
+
+// The first star or newline in [p, e), or none: what matters inside a block
+// comment.
+inline const unsigned char* find_star_or_newline(const unsigned char* p, const unsigned char* e) {
+#if defined(__SSE2__)
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; e - p >= 16; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, star), _mm_cmpeq_epi8(bytes, newline));
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+      return p + std::countr_zero(mask);
+  }
+#endif
+  for (; p < e; ++p)
+    if (*p == '*' || *p == '\n') return p;
   return nullptr;
 }
 
@@ -949,20 +971,19 @@ next:
       q = p + 2;
       int newlines = 0;
       bool closed = false;
-      while (q < e) {
-        unsigned d = *q++;
-        if (d == '\n') {
+      while ((q = find_star_or_newline(q, e)) != nullptr) {
+        if (*q++ == '\n') {
           ++newlines;
-        } else if (d == '*') {
-          while (q < e && *q == '*') ++q;
-          if (q == e) break;
-          d = *q++;
-          if (d == '/') {
-            closed = true;
-            break;
-          }
-          if (d == '\n') ++newlines;
+          continue;
         }
+        while (q < e && *q == '*') ++q;
+        if (q == e) break;
+        unsigned d = *q++;
+        if (d == '/') {
+          closed = true;
+          break;
+        }
+        if (d == '\n') ++newlines;
       }
       if (!closed) goto done;
       while (q < e && lex[*q] == class_space) ++q;
