@@ -268,10 +268,7 @@ const char* expand_body(std::string_view body, string_buffer& out, const formal_
       const char next = i + 1 < n ? body[i + 1] : '\0';
       if (next == '(') {
         std::size_t close = body.find(')', i + 2);
-        if (close == std::string_view::npos) {
-          out.append(body.substr(i + 2));
-          return "missplaced )";
-        }
+        if (close == std::string_view::npos) return "missplaced )";
         out.append(body.substr(i + 2, close - (i + 2)));
         i = close + 1;
       } else if (next == '@') {

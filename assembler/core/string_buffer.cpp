@@ -8,10 +8,20 @@
 
 namespace {
 
-// Released blocks, one list per size class; they live until the process ends.
-std::array<std::vector<char*>, string_buffer::largest_size_class + 1>& free_lists() {
-  static std::array<std::vector<char*>, string_buffer::largest_size_class + 1> lists;
-  return lists;
+using free_list_array = std::array<std::vector<char*>, string_buffer::largest_size_class + 1>;
+
+// Released blocks, one list per size class; they live until the process
+// ends. The lists are never destroyed: buffers owned by other static objects
+// (the input layer's expansion texts, say) still release their blocks into
+// them while the program exits, after a fatal error too.
+free_list_array& free_lists() {
+  union immortal {
+    immortal() : lists() {}
+    ~immortal() {}
+    free_list_array lists;
+  };
+  static immortal holder;
+  return holder.lists;
 }
 
 char* take_block(int size_class) {
