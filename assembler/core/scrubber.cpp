@@ -87,8 +87,15 @@ constexpr bool is_statement_state(int st) {
   return static_cast<unsigned>(st) < 12 && ((0xE0Fu >> st) & 1u) != 0;
 }
 
-// One call of scrubber_run: the input and output cursors live here, in
-// registers, and go back into `machine` when the call ends.
+// One call of scrubber_run. There are two ways through the input. The
+// general steps (statement_step and the other *_step functions) follow the
+// state machine one byte at a time through get and unget, across raw blocks
+// and pushed-back bytes; they take every case. The common loop
+// (scrub_common, by way of fast_run) takes the usual statements, strings and
+// comments of the current raw block with plain pointers and hands back to a
+// general step at the first byte it does not finish, in the same state the
+// general steps would have reached; the result does not depend on which of
+// the two took a byte.
 class scrub_pass {
  public:
   scrub_pass(scrubber_reader reader, void* context, char* out, std::size_t size)

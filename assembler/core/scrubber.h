@@ -68,7 +68,10 @@ using scrubber_reader = std::size_t (*)(void* context, const char** out);
 
 // Produces up to `size` scrubbed bytes at `out` and returns their number; 0
 // means the input is exhausted. Output is filled completely except at the end
-// of input; raw bytes read but not consumed are kept for the next call.
+// of input; raw bytes read but not consumed are kept for the next call. The
+// whole of [out, out + size) belongs to the call: bytes after the returned
+// number may have been written as scratch (short words are moved 16 bytes at
+// a time).
 std::size_t scrubber_run(scrubber_reader reader, void* context, char* out, std::size_t size);
 
 // A reader over a text in memory, handed out in one piece.
