@@ -234,3 +234,26 @@ $ ozm -o b.o b.s
 $ ozdump -h b.o
 stdout contains
 |   size: 6000
+
+### the listing shows a definition's lines and puts expansion bytes on the calling line
+file a.s
+| .macro two
+| .byte 1
+| .byte 2
+| .endm
+| two
+| .rept 2
+| .byte 3
+| .endr
+| .byte 4
+$ ozm -aln -o a.o a.s
+stdout escaped
+|    1               \t.macro two
+|    2               \t.byte 1
+|    3               \t.byte 2
+|    4               \t.endm
+|    5 0000 0102      \ttwo
+|    6               \t.rept 2
+|    7               \t.byte 3
+|    8 0002 0303      \t.endr
+|    9 0004 0400      \t.byte 4
