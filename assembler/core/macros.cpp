@@ -45,7 +45,21 @@ struct macro_def {
   std::unique_ptr<hash_table> formal_table = hash_create();
 };
 
+void delete_macro(void* value);
+
 struct macro_state {
+  macro_state() = default;
+  macro_state(const macro_state&) = delete;
+  macro_state& operator=(const macro_state&) = delete;
+  ~macro_state() { drop_table(); }
+
+  // Frees every macro and the table.
+  void drop_table() {
+    if (!table) return;
+    table->for_each([](const char*, void* value) { delete_macro(value); });
+    hash_destroy(table);
+  }
+
   std::unique_ptr<hash_table> table;  // lower-case name -> owned macro_def
   bool defined = false;               // a macro was defined: calls are looked for
   int expansion_count = 0;
@@ -454,7 +468,7 @@ constexpr pseudo_entry macro_list[] = {
 }  // namespace
 
 void macro_setup(bool mri, macro_evaluator evaluator) {
-  if (state.table) hash_destroy(state.table);
+  state.drop_table();
   state.table = hash_create();
   state.defined = false;
   state.mri = mri;
