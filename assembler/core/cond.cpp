@@ -45,6 +45,7 @@ struct cond_frame {
   bool has_else = false;
   bool skipping = false;
   bool inside_skipped = false;  // opened inside a false branch
+  int expansion_depth = 0;      // macro expansions open when it was opened
 };
 
 // The open conditionals, innermost last. They persist across input files.
@@ -55,6 +56,7 @@ std::vector<cond_frame> frames;
 void push_frame(bool skip) {
   cond_frame frame;
   frame.opened_at = current_source_position();
+  frame.expansion_depth = input_expansion_depth();
   frame.inside_skipped = cond_skipping();
   frame.skipping = frame.inside_skipped || skip;
   frames.push_back(frame);
@@ -109,6 +111,11 @@ bool cond_should_skip() {
       strncasecmp(word, "endif", 5) == 0 || strncasecmp(word, "endc", 4) == 0)
     return false;
   return cond_skipping();
+}
+
+void cond_exit_expansion() {
+  int depth = input_expansion_depth();
+  while (!frames.empty() && frames.back().expansion_depth >= depth) frames.pop_back();
 }
 
 void s_if(int kind) {

@@ -17,6 +17,10 @@ bool cond_should_skip();
 // Statements are being skipped now (an open conditional is false).
 bool cond_skipping();
 
+// Leaving a macro expansion early (.exitm): the conditionals opened inside
+// the expansion being abandoned are closed with it.
+void cond_exit_expansion();
+
 void s_if(int kind);
 void cond_ifdef(int negate);
 void cond_ifc(int negate);

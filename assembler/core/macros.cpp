@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/core/cond.h"
 #include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
@@ -668,6 +669,7 @@ void dir_exitm(int) {
     skip_rest_silently();
     return;
   }
+  cond_exit_expansion();
   read_next_block_now();
 }
 

@@ -257,3 +257,24 @@ stdout escaped
 |    7               \t.byte 3
 |    8 0002 0303      \t.endr
 |    9 0004 0400      \t.byte 4
+
+### .exitm inside a conditional closes the conditionals of the expansion
+# The .if opened in the expansion ends with it, so the stray .endif after
+# the call has no conditional left to close.
+file a.s
+| .macro m a
+| .if \a
+| .byte 1
+| .exitm
+| .endif
+| .byte 2
+| .endm
+| m 1
+| m 0
+| .byte 4
+| .endif
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:11: Error: ".endif" without ".if"
