@@ -33,7 +33,7 @@
 #include "assembler/target/m68k_options.h"
 
 #ifndef OZM_VERSION
-#define OZM_VERSION "1.0"
+#define OZM_VERSION "1.2.0"
 #endif
 
 namespace {

@@ -79,17 +79,17 @@ stdout contains
 ### --version prints the version line once and exits 0
 $ ozm --version a.s
 stderr
-| ZEB assembler version 1.0 (m68k-coff)
+| ZEB assembler version 1.2.0 (m68k-coff)
 
 ### -v -v prints the version once; --version after -v adds nothing
 $ ozm -v -v --version
 stderr
-| ZEB assembler version 1.0 (m68k-coff)
+| ZEB assembler version 1.2.0 (m68k-coff)
 
 ### --verbose is -v
 $ ozm --verbose --verbose --vers
 stderr
-| ZEB assembler version 1.0 (m68k-coff)
+| ZEB assembler version 1.2.0 (m68k-coff)
 
 ### --dump-config prints the configuration lines
 $ ozm --dump-config
