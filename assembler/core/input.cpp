@@ -13,6 +13,9 @@
 
 namespace {
 
+// Expansion texts open at once beyond which a further one is fatal.
+int expansion_limit = input_default_expansion_limit;
+
 // One leading newline, room for a carried line and a new block, one NUL.
 constexpr std::size_t line_buffer_size = 1 + 2 * input_block_size + 1;
 
@@ -187,7 +190,7 @@ char* input_push_file(const char* name, char* position) {
 }
 
 void input_push_text(std::string_view text, char* position) {
-  if (expansion_depth > input_max_expansion_depth) report_fatal("macros nested too deeply");
+  if (expansion_depth > expansion_limit) report_fatal("macros nested too deeply");
   source_position invoking = current_source_position();
   ++expansion_depth;
   push_level(position);
@@ -300,3 +303,5 @@ int input_expansion_depth() { return expansion_depth; }
 bool input_reading_text() { return current.text_index >= 0; }
 
 void input_set_listing_hooks(const input_listing_hooks& hooks) { listing_hooks = hooks; }
+
+void input_set_expansion_limit(int limit) { expansion_limit = limit; }

@@ -25,7 +25,9 @@
 // Size of one block read from a file (and of each scrubbed block).
 inline constexpr std::size_t input_block_size = 32768;
 // Expansion texts open at once beyond which a further one is fatal.
-inline constexpr int input_max_expansion_depth = 100;
+inline constexpr int input_default_expansion_limit = 100;
+// The MRI option «OPT NEST=depth» changes the limit.
+void input_set_expansion_limit(int limit);
 
 // Start-up: line buffer, no open file, no position, empty nesting; builds the
 // scrubber's tables for the run's mode; installs the position provider of the

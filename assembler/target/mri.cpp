@@ -14,6 +14,7 @@
 #include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
+#include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
@@ -102,8 +103,6 @@ bool select_chip() {
 // ---------------------------------------------------------------------------
 // The option list.
 
-int nest_limit = 0;
-
 // Passes over the rest of an item, up to the next "," or the statement's end.
 void skip_item() {
   while (*input_pos != '\0' && *input_pos != ',' && !is_end_of_statement(*input_pos)) ++input_pos;
@@ -116,7 +115,7 @@ bool opt_nest(bool) {
     return false;
   }
   ++input_pos;
-  nest_limit = expect_absolute();
+  input_set_expansion_limit(expect_absolute());
   return true;
 }
 
@@ -536,7 +535,6 @@ control_record* innermost_loop() {
 
 }  // namespace
 
-int mri_nest_limit() { return nest_limit; }
 
 void dir_chip(int) {
   mri_field field;

@@ -38,6 +38,3 @@ void dir_mri_endf(int);
 void dir_mri_break(int size);
 void dir_mri_next(int size);
 
-// The macro nesting depth last set by «opt nest=depth» (0 until then). The
-// input layer's expansion limit is fixed, so the value is only kept here.
-int mri_nest_limit();

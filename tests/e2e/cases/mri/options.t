@@ -242,3 +242,27 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  20 3c 00 00 00 01 20 28 00 00 4e 40 e9 c0 10 48
 |   00000010  70 01 20 30 01 70 00 00 00 00 4e 40
+
+### OPT NEST sets how deeply macros may nest
+# With NEST=2 three expansions may be open at once; the fourth is fatal.
+file a.s
+| M4 MACRO
+|  DC.B 4
+|  ENDM
+| M3 MACRO
+|  M4
+|  ENDM
+| M2 MACRO
+|  M3
+|  ENDM
+| M1 MACRO
+|  M2
+|  ENDM
+|  M1
+|  OPT NEST=2
+|  M1
+$ ozm -M -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:15: Fatal error: macros nested too deeply
