@@ -283,7 +283,9 @@ void resolve_symbol_value(symbol* sym) {
   bool resolved = false;
   std::int32_t final_value = 0;
   for (;;) {
-    expression& v = sym->value;
+    // A copy: an operand that loops back to this symbol sets its value to 0
+    // while the operation is still being worked out.
+    const expression v = sym->value;
     const std::int32_t n = v.number;
     const auto f = static_cast<std::int32_t>(sym->frag ? sym->frag->address : 0);
     switch (v.op) {
@@ -303,7 +305,10 @@ void resolve_symbol_value(symbol* sym) {
           final_value = n;
         } else {
           if (n == 0) copy_segment_from(sym, s);
-          final_value = wrap_add(wrap_add(s->value.number, n), f);
+          // s is sym itself only when an addition looped back to sym and was
+          // reduced to it; the loop made that operand 0.
+          const std::int32_t sv = s == sym ? 0 : s->value.number;
+          final_value = wrap_add(wrap_add(sv, n), f);
           if (segment_is_expr_or_unknown(sym))
             sym->coff.scnum = segment_section_number(symbol_segment(s));
         }
@@ -350,10 +355,12 @@ void resolve_symbol_value(symbol* sym) {
             other = l;
           }
           if (absolute_one) {
-            v.number = wrap_add(v.number, absolute_one->value.number);
-            v.op = expr_kind::symbol;
-            v.add_symbol = other;
-            v.op_symbol = nullptr;
+            const std::int32_t addend = wrap_add(n, absolute_one->value.number);
+            sym->value = v;
+            sym->value.number = addend;
+            sym->value.op = expr_kind::symbol;
+            sym->value.add_symbol = other;
+            sym->value.op_symbol = nullptr;
             continue;
           }
         }

@@ -180,6 +180,41 @@ TEST_F(symbols_test, definition_loop) {
   EXPECT_TRUE(y->resolved);
 }
 
+// A loop through an operand of a two-operand or unary expression: the
+// looping symbol counts as 0 and the operation is still worked out with the
+// kind it was defined with (x = x * 7 is 0 * 7, x = x + 7 is 0 + 7, and so on).
+TEST_F(symbols_test, definition_loop_through_an_operator) {
+  symbol* seven = symbol_define_absolute("seven", 7);
+  struct row {
+    const char* name;
+    expr_kind op;
+    bool self_left;
+    std::int32_t value;
+  };
+  const row rows[] = {
+      {"m", expr_kind::multiply, true, 0},   {"p", expr_kind::add, true, 7},
+      {"p2", expr_kind::add, false, 7},      {"s", expr_kind::subtract, false, 7},
+      {"o", expr_kind::bit_ior, true, 7},    {"u", expr_kind::uminus, true, 0},
+      {"d", expr_kind::divide, false, 7},  // 7 / 0 warns, divides by 1
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    symbol* x = symbol_lookup_or_create(r.name);
+    if (r.op == expr_kind::uminus)
+      equate(r.name, r.op, x);
+    else if (r.self_left)
+      equate(r.name, r.op, x, seven);
+    else
+      equate(r.name, r.op, seven, x);
+    const std::string out = resolve_messages(x);
+    EXPECT_MESSAGE(out, std::string("Error: Symbol definition loop encountered at ") + r.name);
+    EXPECT_EQ(out.find("Internal error"), std::string::npos) << out;
+    EXPECT_EQ(x->value.op, expr_kind::constant);
+    EXPECT_EQ(x->value.number, r.value);
+    EXPECT_TRUE(x->resolved);
+  }
+}
+
 TEST_F(symbols_test, case_folding) {
   case_sensitive = false;
   symbol* s = define_label_here("abc");
