@@ -253,15 +253,20 @@ void relax_segment(frag* first, segment seg) {
                    relax_padding(old_address + static_cast<std::uint32_t>(f->fixed_size), f->var_offset);
           break;
         case frag_org: {
-          const std::int64_t next_address =
-              f->next ? std::int64_t{f->next->address}
-                      : std::int64_t{old_address} + f->fixed_size;
-          std::int64_t distance = wrap(variable_target(f) - next_address);
-          if (distance < 0) {
+          // The gap is measured from the frag's own end where it now stands,
+          // so a frag pushed past its target by growth earlier in this pass
+          // is a backward .org too, and the next frag never starts inside
+          // this one. (Otherwise the same as target minus the next frag's
+          // old address, less the stretch.)
+          const std::int64_t old_end = std::int64_t{old_address} + f->fixed_size;
+          const std::int64_t old_gap = f->next ? std::int64_t{f->next->address} - old_end : 0;
+          std::int64_t gap =
+              wrap(variable_target(f) - (std::int64_t{new_address} + f->fixed_size));
+          if (gap < 0) {
             report_error("attempt to .org backwards ignored");
-            distance = 0;
+            gap = 0;
           }
-          growth = wrap(distance - pass.stretch);
+          growth = wrap(gap - old_gap);
           break;
         }
         case frag_space:

@@ -215,6 +215,31 @@ TEST_F(relax_test, org_frags) {
   std::string out = relax_text();
   EXPECT_MESSAGE(out, "Error: attempt to .org backwards ignored");
   EXPECT_EQ(address_of(after), 10u);  // not moved backwards
+
+  // A branch before the .org grows by 2 in the same pass and pushes the
+  // .org frag (fixed part empty) from 2 to 4, past its target 3: that is a
+  // backward .org as well, and what follows stays after the frag's end
+  // instead of landing at 3 inside the grown branch.
+  for (std::int32_t org_target : {3, 8}) {
+    SetUp();
+    symbol* far = symbol_lookup_or_create("far");
+    frag* grow = branch(far);
+    frag* org = current_frag;
+    frag_close_variable(frag_org, 1, 1, 0, nullptr, org_target, nullptr);
+    after = define_label_here("after");
+    emit(300);
+    define_label_here("far");
+    out = relax_text();
+    EXPECT_EQ(grow->subkind, 5);
+    EXPECT_EQ(org->address, 4u);
+    if (org_target == 3) {
+      EXPECT_MESSAGE(out, "Error: attempt to .org backwards ignored");
+      EXPECT_EQ(address_of(after), 4u);
+    } else {
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(address_of(after), 8u);
+    }
+  }
 }
 
 TEST_F(relax_test, space_known_only_during_relaxation) {
