@@ -193,10 +193,10 @@ int command_runner::run_command_line(const std::vector<std::string>& command_arg
   for (size_t i = 0; i < commands.size(); ++i) {
     int status = statuses[i];
     int low = status & 0xff;
+    // The program name is put in as text, so a "%" in it stays as written.
     if (low != 0 && low != 0x7f)
-      driver_fatal(format_message(format_message("Internal compiler error: program %s got fatal signal %d",
-                                                 programs[i]),
-                                  std::to_string(status & 0x7f)));
+      driver_fatal("Internal compiler error: program " + programs[i] + " got fatal signal " +
+                   std::to_string(status & 0x7f));
     if (((status >> 8) & 0xff) >= 1) result = -1;
   }
   return result;

@@ -248,6 +248,13 @@ TEST(run, command_lines) {
   testing::internal::CaptureStderr();
   EXPECT_THROW(r.run_command_line({"zorn", "w"}), vyr::driver_exit);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: Internal compiler error: program zorn got fatal signal 11\n");
+
+  // A program name with "%" in it (a specs file may name any program) is
+  // printed as written; the signal number goes only where it belongs.
+  status = 9;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(r.run_command_line({"cc%d%s", "w"}), vyr::driver_exit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: Internal compiler error: program cc%d%s got fatal signal 9\n");
 }
 
 }  // namespace
