@@ -52,9 +52,11 @@ void m68k_apply_fix(fixup* f, std::int32_t value) {
 
   // A short branch cannot have displacement 0 or -1: those byte values
   // select the word and long forms. An undefined target is left to the
-  // linker.
-  if (f->pcrel && f->fx_size == 1 && (!f->add_symbol || !symbol_is_undefined(f->add_symbol)) &&
-      (value == 0 || value == -1))
+  // linker. The byte displacement of a brief extension word (counted from
+  // that word, adjust 1) selects nothing: 0 and -1 are ordinary values there.
+  constexpr int brief_index_adjust = 1;
+  if (f->pcrel && f->fx_size == 1 && f->pcrel_adjust != brief_index_adjust &&
+      (!f->add_symbol || !symbol_is_undefined(f->add_symbol)) && (value == 0 || value == -1))
     report_error_at(f->file, f->line, "invalid byte branch offset");
 }
 
