@@ -468,10 +468,10 @@ TEST(opcode_table, hand_assembled_encodings) {
       // CPU32.
       {"bgnd", "", 0x4afa0000, 1},
       {"lpstop", "#w", 0xf80001c0, 2},
-      {"tblsb", "`sD1", 0xf8000c00, 2},      // signed, table form, round
-      {"tblsnw", "`sD1", 0xf8000e40, 2},     // no rounding
+      {"tblsb", "`sD1", 0xf8000900, 2},      // signed, table form, round
+      {"tblsnw", "`sD1", 0xf8000d40, 2},     // no rounding
       {"tbluw", "DsD3D1", 0xf8000040, 2},    // unsigned, register interpolate
-      {"tblunl", "DsD3D1", 0xf8000280, 2},
+      {"tblunl", "DsD3D1", 0xf8000480, 2},
       // 68881 forms capstone misreads.
       {"fsincosx", "IiF8F3F7", 0xf0000030, 2},
       {"fsincosb", "Ii;bF3F7", 0xf0005830, 2},

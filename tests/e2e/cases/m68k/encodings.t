@@ -438,3 +438,18 @@ $ ozdump -s -r a.o
 stdout contains
 | section 1 contents (.text)
 |   00000000  4a fa f8 00 01 c0 27 00
+
+### CPU32 table lookup and interpolate
+# Second word: 0, Dx (14-12), 1 for a table in memory (11), R no rounding
+# (10), 0, S signed (8), size (7-6: 00 byte, 01 word, 10 long), then 000
+# and Dyn for the register form; the first word is f800 with the effective
+# address, or f800 with Dym.
+file a.s
+| 	tbls.w	4(%a0),%d1
+| 	tblunl	%d2:%d3,%d4
+| 	tblsnb	2(%a1),%d0
+$ ozm -mcpu32 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f8 28 19 40 00 04 f8 02 44 83 f8 29 0d 00 00 02
