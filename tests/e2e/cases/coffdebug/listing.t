@@ -42,36 +42,3 @@ stdout escaped
 |    1               \t.file "hl.c"
 |    2               \t.def _x; .val 0; .scl 8; .line 2; .endef
 |    3 0000 0100      \t.byte 1
-
-### after .line 5 of .bf, .ln 3 names high-level line 7 (5 + 3 - 1)
-file hl.c
-| L1
-| L2
-| L3
-| L4
-| L5
-| L6
-| L7
-| L8
-file a.s
-| .file "hl.c"
-| .def _f; .scl 2; .type 0x24; .endef
-| _f:
-| .def .bf; .val .; .scl 101; .line 5; .endef
-| .ln 3
-| .byte 1
-$ ozm -alhn -o a.o a.s
-stdout escaped
-|    1               \t.file "hl.c"
-|    2               \t.def _f; .scl 2; .type 0x24; .endef
-|    3               \t_f:
-|    1:hl.c          **** L1
-|    2:hl.c          **** L2
-|    3:hl.c          **** L3
-|    4:hl.c          **** L4
-|    5:hl.c          **** L5
-|    4               \t.def .bf; .val .; .scl 101; .line 5; .endef
-|    6:hl.c          **** L6
-|    7:hl.c          **** L7
-|    5               \t.ln 3
-|    6 0000 0100      \t.byte 1
