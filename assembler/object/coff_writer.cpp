@@ -352,7 +352,10 @@ void fold_fixups(unsigned seg) {
         f->pcrel = 0;
         f->done = 1;
       } else if (sub_seg == seg_absolute) {
+        // Its value is in the field now; left on the fixup it would turn
+        // into a second, negated relocation once the add symbol is folded.
         value -= u(value_of(sub));
+        sub = f->sub_symbol = nullptr;
       } else if (sub_seg == seg) {
         // sym - (symbol of this segment): pc-relative to that symbol.
         value += u(target_ops.pcrel_base(f)) - u(value_of(sub));

@@ -121,3 +121,36 @@ stderr
 | a.s:3: Error: undefined local symbol "2$"
 | a.s:4: Error: expression too complex for a relocation
 exists a.o
+
+### a branch to a label minus a later absolute symbol is complete in place
+# a is absolute only once the branches are folded. bra.w: x at 4, counted
+# from the displacement at 2: 4-2-2 = 0. bsr.l: x at 6, from 2: 6-2-2 = 2.
+# Nothing is left for a relocation.
+file a.s
+| bra.w x-a
+| x: nop
+| a = 2
+file b.s
+| bsr.l x-a
+| x: nop
+| a = 2
+$ ozm -m68020 -o a.o a.s
+$ ozdump -t -s -r a.o
+stdout
+| section 1 contents (.text)
+|   00000000  60 00 00 00 4e 71
+| section 2 contents (.data)
+|   none
+| section 3 contents (.bss)
+|   none
+| relocations: none
+$ ozm -m68020 -o b.o b.s
+$ ozdump -t -s -r b.o
+stdout
+| section 1 contents (.text)
+|   00000000  61 ff 00 00 00 02 4e 71
+| section 2 contents (.data)
+|   none
+| section 3 contents (.bss)
+|   none
+| relocations: none
