@@ -15,6 +15,10 @@ std::array<section_entry, segment_count> section_table;
 // Line entries live to the end of the run; a deque keeps them in place.
 std::deque<line_entry> line_entries;
 std::vector<const char*> long_file_name_list;
+// The long name of each file symbol that has one. File symbols move to the
+// front of the chain as they are made, so the chain holds them newest first
+// while the list above is oldest first: each symbol keeps its own name.
+std::unordered_map<const symbol*, const char*> long_file_name_by_symbol;
 std::vector<function_line_pointer> line_pointers;
 std::unordered_map<const symbol*, symbol*> tag_links;
 symbol* previous_file_symbol = nullptr;
@@ -54,6 +58,7 @@ void coff_sections_begin() {
   for (unsigned s = seg_e0; s <= seg_e9; ++s) section_table[s].first_subsection = section_first_subsection(s);
   line_entries.clear();
   long_file_name_list.clear();
+  long_file_name_by_symbol.clear();
   line_pointers.clear();
   tag_links.clear();
   previous_file_symbol = nullptr;
@@ -105,10 +110,12 @@ symbol* make_file_symbol(const char* name) {
   sym->coff.numaux = 1;
   std::memset(sym->coff.aux, 0, sizeof sym->coff.aux);
   std::size_t length = std::strlen(name);
-  if (length <= 14)
+  if (length <= 14) {
     std::memcpy(sym->coff.aux + aux_file_name, name, length);
-  else
+  } else {
     long_file_name_list.push_back(name);
+    long_file_name_by_symbol[sym] = name;
+  }
   if (file_name_listener) file_name_listener(name);
   sym->coff.obj_flags |= is_debug;
   // Any non-zero value marks "there is an earlier file symbol"; the writer
@@ -135,6 +142,11 @@ symbol* make_section_symbol(std::string_view name, segment seg) {
 }
 
 const std::vector<const char*>& long_file_names() { return long_file_name_list; }
+
+const char* long_file_name_of(const symbol* file_symbol) {
+  auto it = long_file_name_by_symbol.find(file_symbol);
+  return it == long_file_name_by_symbol.end() ? nullptr : it->second;
+}
 
 void coff_set_file_name_listener(void (*listener)(const char* name)) { file_name_listener = listener; }
 

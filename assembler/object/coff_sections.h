@@ -78,6 +78,8 @@ symbol* make_file_symbol(const char* name);
 symbol* make_section_symbol(std::string_view name, segment seg);
 // Names of file symbols longer than 14 characters, in creation order.
 const std::vector<const char*>& long_file_names();
+// The name longer than 14 characters that `file_symbol` was made for, or null.
+const char* long_file_name_of(const symbol* file_symbol);
 // Tells the listing of each new file name (optional).
 void coff_set_file_name_listener(void (*listener)(const char* name));
 

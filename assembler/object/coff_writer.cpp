@@ -37,7 +37,6 @@ struct writer_state {
   symbol* last_function = nullptr;
   symbol* last_tag = nullptr;
   std::int32_t last_file_index = 0;
-  std::size_t next_long_file_name = 0;
   std::vector<symbol*> defined_globals;
   std::vector<symbol*> undefined_externals;
   std::vector<string_piece> strings;
@@ -150,7 +149,6 @@ void order_symbol_table() {
 
   std::int32_t index = 0;
   st.last_file_index = 0;
-  const std::vector<const char*>& file_names = long_file_names();
 
   for (std::size_t i = 0; i < work.size(); ++i) {
     symbol* sym = work[i];
@@ -170,9 +168,11 @@ void order_symbol_table() {
       } else if (c.sclass == coff_class_end_of_structure) {
         if (st.last_tag) coff_aux_put32(st.last_tag, aux_end_index, u(index + 2));
       } else if (c.sclass == coff_class_file) {
-        if (coff_aux_get32(sym, aux_file_name) == 0 && st.next_long_file_name < file_names.size())
-          coff_aux_put32(sym, aux_file_string_offset,
-                         hand_out_string(file_names[st.next_long_file_name++]));
+        // The file symbols stand newest first in the chain; each one gets
+        // the name it was made for.
+        if (coff_aux_get32(sym, aux_file_name) == 0)
+          if (const char* long_file = long_file_name_of(sym))
+            coff_aux_put32(sym, aux_file_string_offset, hand_out_string(long_file));
         if (value_of(sym) != 0) {
           symbol_set_value(sym, st.last_file_index);
           st.last_file_index = index;

@@ -37,6 +37,32 @@ stdout contains
 | string table (size 28)
 |   4: a_very_long_file_name.c
 
+### each file symbol keeps its own long name, newest first in the table
+# Every .file moves its symbol to the front, so the table holds d, c, b, a.
+# The long names get offsets in table order: the 20 characters of d's at 4,
+# then a's 18 at 4 + 21 = 25; the table is 25 + 19 = 44 bytes. Values link
+# each file symbol to the index of the one before it in the table.
+file a.s
+| .file "aaaaaaaaaaaaaaaa.c"
+| .file "b.c"
+| .file "c.c"
+| .file "dddddddddddddddddd.c"
+$ ozm -o a.o a.s
+$ ozdump -t -y -S a.o
+stdout contains
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: dddddddddddddddddd.c (string offset 4)
+|   [2] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [3] aux file name: c.c
+|   [4] name: .file, value: 0x00000002, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [5] aux file name: b.c
+|   [6] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [7] aux file name: aaaaaaaaaaaaaaaa.c (string offset 25)
+stdout contains
+| string table (size 44)
+|   4: dddddddddddddddddd.c
+|   25: aaaaaaaaaaaaaaaa.c
+
 ### local labels stay out of the symbol table
 file a.s
 | .L1: .byte 1
