@@ -5,6 +5,7 @@
 // or a raw chunk ends (inside a statement, a string, a comment or a marker).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,39 @@ TEST(scrubber, long_text_across_blocks) {
       scrub_result r = scrub(input, chunk, block);
       ASSERT_TRUE(r.text == expected) << "chunk " << chunk << " block " << block;
       EXPECT_TRUE(r.warnings.empty());
+    }
+  }
+}
+
+// Random texts built from the pieces that matter to the machine (blanks,
+// comments, quotes, escapes, markers, CRLF ends, long words), in both modes:
+// scrubbing them in one piece and through raw chunks and output blocks of
+// changing small sizes must give the same text and the same warnings, so
+// that no boundary inside a word, string, comment, constant or marker
+// changes what is produced.
+TEST(scrubber, random_texts_do_not_depend_on_block_boundaries) {
+  const char* pieces[] = {" ", "  ", "\t", "\n", "\n", "|", "#", ";", ":", "/", "*", "\"", "'",
+                          "\\", "!", "a", "lab", "d0", "1", ",", "(", "\xff", "/*", "*/",
+                          "# 10 \"x.c\" 2\n", "#5\n", "\r\n", "'\\", "'a",
+                          "abcdefghijklmnopqrstu", " movel d0,d1\n", "\"str ing\"", "\\\n",
+                          "\n#", "\n# ", "12", "\n*", "\n!", "lab:", "\n/* c\n */ "};
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    for (int n = static_cast<int>(rng() % 80) + 1; n > 0; --n)
+      input += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    for (bool mri : {false, true}) {
+      scrubber_init(mri, m68k_scrubber_chars);
+      scrub_result whole = scrub(input, input.size() + 1, 1 << 16);
+      for (std::size_t chunk : {1u, 3u, 16u, 17u}) {
+        for (std::size_t block : {1u, 2u, 15u, 16u, 17u}) {
+          scrubber_init(mri, m68k_scrubber_chars);
+          scrub_result part = scrub(input, chunk, block);
+          ASSERT_EQ(part.text, whole.text) << "mri " << mri << ", chunk " << chunk << ", block "
+                                           << block << ", input: " << input;
+          ASSERT_EQ(part.warnings, whole.warnings) << "input: " << input;
+        }
+      }
     }
   }
 }
