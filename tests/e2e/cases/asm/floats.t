@@ -131,3 +131,18 @@ stderr
 | a.s:1: Error: cannot create floating-point number
 | a.s:2: Error: cannot create floating-point number
 absent a.o
+
+### packed-decimal and double immediates with type-letter prefixes
+# 4c80: source format 011 (packed decimal), destination fp1; the operand is
+# -1.2345600000000000e2 in the 68881 packed layout: sign of the mantissa
+# (bit 95), exponent 002 in BCD, integer digit 1, sixteen fraction digits
+# 2345600000000000. 5400: source format 101 (double); 1e23 rounded up as above.
+file a.s
+| 	fmove.p #0p-123.456,%fp1
+| 	fmove.d #0d1e23,%fp0
+$ ozm -o a.o a.s
+$ ozdump -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f2 3c 4c 80 80 02 00 01 23 45 60 00 00 00 00 00
+|   00000010  f2 3c 54 00 44 b5 2d 02 c7 e1 4a f7
