@@ -396,6 +396,9 @@ TEST(operand_parse, motorola_operands) {
       {.text = "-4(%a0)", .mode = mode_disp, .reg = a0, .disp = constant(-4)},
       {.text = "(4,%a0)", .mode = mode_disp, .reg = a0, .disp = constant(4)},
       {.text = "(1+2)(%a0)", .mode = mode_disp, .reg = a0, .disp = constant(3)},
+      // The comma at depth 0 makes the outer "(" a token; the inner one opens
+      // the expression.
+      {.text = "((8),%a0)", .mode = mode_disp, .reg = a0, .disp = constant(8)},
       {.text = "lbl(%pc)", .mode = mode_disp, .reg = pc, .disp = sym("lbl")},
       {.text = "(%pc)", .mode = mode_disp, .reg = pc, .disp = no},
       {.text = "(%za0)", .mode = mode_index, .reg = za0},
@@ -517,6 +520,12 @@ TEST(operand_parse, errors) {
        .error = "illegal scale specification"},
       {.text = "(%a0,%d0.w*3)", .mode = mode_index, .reg = a0, .index_reg = d0, .index_size = 2,
        .error = "illegal scale specification"},
+      // The bad size letter is passed over, so a scale after it still counts;
+      // after ":" a digit is read as the (bad) size, not as the scale.
+      {.text = "(%a0,%d0.x*2)", .mode = mode_index, .reg = a0, .index_reg = d0, .index_scale = 2,
+       .error = "illegal size specification"},
+      {.text = "(%a0,%d0:4)", .mode = mode_index, .reg = a0, .index_reg = d0,
+       .error = "illegal size specification"},
       {.text = "(%a0,%d0.", .result = 1, .error = "parse error"},
       // ... and are replaced by the parser's.
       {.text = "%d0.x", .result = 1, .error = "parse error"},
