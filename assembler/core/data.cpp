@@ -11,7 +11,7 @@
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/fixups.h"
-#include "assembler/target/floats.h"
+#include "assembler/m68k/floats.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/floats.h"
+#include "assembler/m68k/floats.h"
 
 std::uint16_t big_digits[big_digit_count];
 

@@ -29,8 +29,8 @@
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
 #include "assembler/object/coff_writer.h"
-#include "assembler/target/m68k.h"
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_options.h"
 
 #ifndef OZM_VERSION
 #define OZM_VERSION "1.2.0"

@@ -12,7 +12,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/target/m68k_fixups.h"
+#include "assembler/m68k/m68k_fixups.h"
 #include "objlib/coff_records.h"
 #include "objlib/dax.h"
 

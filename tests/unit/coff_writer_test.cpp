@@ -18,7 +18,7 @@
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
-#include "assembler/target/m68k_fixups.h"
+#include "assembler/m68k/m68k_fixups.h"
 #include "objlib/coff_reader.h"
 
 namespace {

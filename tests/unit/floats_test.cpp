@@ -1,6 +1,6 @@
 // Floating-point literals: decimal text to the words of each target format.
 
-#include "assembler/target/floats.h"
+#include "assembler/m68k/floats.h"
 
 #include <gtest/gtest.h>
 

@@ -16,13 +16,13 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/m68k.h"
-#include "assembler/target/m68k_encode.h"
-#include "assembler/target/m68k_insn.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/opcodes.h"
-#include "assembler/target/registers.h"
-#include "assembler/target/relax.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_encode.h"
+#include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/opcodes.h"
+#include "assembler/m68k/registers.h"
+#include "assembler/m68k/relax.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assembler/core/messages.h"
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k_options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "assembler/target/opcodes.h"
+#include "assembler/m68k/opcodes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -15,10 +15,10 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/operand_grammar.h"
-#include "assembler/target/operands.h"
-#include "assembler/target/registers.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/operand_grammar.h"
+#include "assembler/m68k/operands.h"
+#include "assembler/m68k/registers.h"
 
 namespace {
 

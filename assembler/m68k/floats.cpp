@@ -2,7 +2,7 @@
 // value (the accumulator) by scaling the digits with a table of powers of ten;
 // the accumulator is then rounded into the bit layout of a target format.
 
-#include "assembler/target/floats.h"
+#include "assembler/m68k/floats.h"
 
 #include <algorithm>
 #include <cstring>

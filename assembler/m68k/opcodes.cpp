@@ -12,7 +12,7 @@
 // The rows of one mnemonic are contiguous and in the order the instruction
 // assembler tries them: the first variant whose operands fit is encoded.
 
-#include "assembler/target/opcodes.h"
+#include "assembler/m68k/opcodes.h"
 
 #include <cstring>
 #include <memory>
@@ -20,7 +20,7 @@
 
 #include "assembler/core/hash.h"
 #include "assembler/core/messages.h"
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k_options.h"
 
 namespace {
 

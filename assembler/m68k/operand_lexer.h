@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "assembler/target/operand_grammar.h"
-#include "assembler/target/operands.h"
+#include "assembler/m68k/operand_grammar.h"
+#include "assembler/m68k/operands.h"
 
 struct index_spec {
   std::int32_t reg = 0;

@@ -1,4 +1,4 @@
-#include "assembler/target/operands.h"
+#include "assembler/m68k/operands.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/target/operand_grammar.h"
-#include "assembler/target/operand_lexer.h"
+#include "assembler/m68k/operand_grammar.h"
+#include "assembler/m68k/operand_lexer.h"
 
 using namespace operand_grammar;
 

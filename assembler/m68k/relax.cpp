@@ -1,12 +1,12 @@
-#include "assembler/target/relax.h"
+#include "assembler/m68k/relax.h"
 
 #include <array>
 
 #include "assembler/core/messages.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_writer.h"
-#include "assembler/target/m68k_encode.h"
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k_encode.h"
+#include "assembler/m68k/m68k_options.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "assembler/core/expr.h"
-#include "assembler/target/registers.h"
+#include "assembler/m68k/registers.h"
 
 // A value as written in an operand, with the size of its suffix.
 struct sized_expression {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "assembler/target/m68k_insn.h"
+#include "assembler/m68k/m68k_insn.h"
 
 // Range codes of get_number: the range a constant must lie in, else a
 // warning and a default.

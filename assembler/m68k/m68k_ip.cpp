@@ -10,12 +10,12 @@
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/target/m68k.h"
-#include "assembler/target/m68k_encode.h"
-#include "assembler/target/m68k_insn.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/opcodes.h"
-#include "assembler/target/registers.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_encode.h"
+#include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/opcodes.h"
+#include "assembler/m68k/registers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "assembler/target/mri.h"
+#include "assembler/m68k/mri.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,10 +21,10 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/m68k.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/operands.h"
-#include "assembler/target/registers.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/operands.h"
+#include "assembler/m68k/registers.h"
 
 namespace {
 

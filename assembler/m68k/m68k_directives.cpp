@@ -1,11 +1,11 @@
-#include "assembler/target/m68k_directives.h"
+#include "assembler/m68k/m68k_directives.h"
 
 #include "assembler/core/data.h"
 #include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/statements.h"
-#include "assembler/target/mri.h"
+#include "assembler/m68k/mri.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "assembler/target/registers.h"
+#include "assembler/m68k/registers.h"
 
 #include <array>
 #include <string>
@@ -7,7 +7,7 @@
 #include "assembler/core/lex.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k_options.h"
 
 namespace {
 

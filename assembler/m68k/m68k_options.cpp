@@ -1,4 +1,4 @@
-#include "assembler/target/m68k_options.h"
+#include "assembler/m68k/m68k_options.h"
 
 #include <array>
 #include <cstring>

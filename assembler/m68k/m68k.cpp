@@ -1,4 +1,4 @@
-#include "assembler/target/m68k.h"
+#include "assembler/m68k/m68k.h"
 
 #include "assembler/core/frags.h"
 #include "assembler/core/messages.h"
@@ -6,13 +6,13 @@
 #include "assembler/core/statements.h"
 #include "assembler/object/coff_writer.h"
 #include "assembler/object/fixups.h"
-#include "assembler/target/m68k_encode.h"
-#include "assembler/target/m68k_fixups.h"
-#include "assembler/target/m68k_insn.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/opcodes.h"
-#include "assembler/target/registers.h"
-#include "assembler/target/relax.h"
+#include "assembler/m68k/m68k_encode.h"
+#include "assembler/m68k/m68k_fixups.h"
+#include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/opcodes.h"
+#include "assembler/m68k/registers.h"
+#include "assembler/m68k/relax.h"
 
 bool quick_optimize = true;
 bool mri_abspcadd = false;

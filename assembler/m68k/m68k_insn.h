@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "assembler/core/expr.h"
-#include "assembler/target/floats.h"
-#include "assembler/target/operands.h"
+#include "assembler/m68k/floats.h"
+#include "assembler/m68k/operands.h"
 
 struct symbol;
 

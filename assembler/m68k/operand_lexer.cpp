@@ -1,4 +1,4 @@
-#include "assembler/target/operand_lexer.h"
+#include "assembler/m68k/operand_lexer.h"
 
 #include "assembler/core/lex.h"
 

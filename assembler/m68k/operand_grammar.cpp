@@ -1,4 +1,4 @@
-#include "assembler/target/operand_grammar.h"
+#include "assembler/m68k/operand_grammar.h"
 
 #include <algorithm>
 #include <initializer_list>

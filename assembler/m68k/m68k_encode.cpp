@@ -1,14 +1,14 @@
-#include "assembler/target/m68k_encode.h"
+#include "assembler/m68k/m68k_encode.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "assembler/core/messages.h"
 #include "assembler/core/symbols.h"
-#include "assembler/target/m68k.h"
-#include "assembler/target/m68k_options.h"
-#include "assembler/target/registers.h"
-#include "assembler/target/relax.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/registers.h"
+#include "assembler/m68k/relax.h"
 
 namespace {
 
