@@ -2,6 +2,6 @@
 // 64-bit values most significant byte first.
 #pragma once
 
-#include "objlib/dax.h"
+#include "objlib/dax_handle.h"
 
 extern const dax_byte_order_ops dax_big_endian_ops;

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "objlib/dax.h"
+#include "objlib/dax_errors.h"
+#include "objlib/dax_handle.h"
 
 inline constexpr int dax_cache_limit = 10;
 
