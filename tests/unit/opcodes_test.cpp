@@ -755,7 +755,7 @@ TEST(opcode_hash, every_mnemonic_maps_to_its_rows) {
     EXPECT_EQ(v, nullptr) << name << " chain too long";
   }
   // 1119 mnemonics, 225 aliases, 12 directive names.
-  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 12u);
+  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 21u + 12u);  // 21 lo/hs names
 }
 
 TEST(opcode_hash, chains_counts_and_words) {
@@ -806,7 +806,7 @@ TEST(opcode_hash, mri_branches_take_the_relaxable_chains) {
     EXPECT_EQ(opcode_lookup(name), opcode_lookup(target)) << name;
   EXPECT_EQ(chain_of("bra"), (std::vector<std::string>{"Bg", "!s"}));
   // Replacing keeps the count.
-  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 12u);
+  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 21u + 12u);  // 21 lo/hs names
   // The word forms stay reachable under their sized names.
   EXPECT_EQ(chain_of("braw"), std::vector<std::string>{"BW"});
   opcode_hash_load(false);
