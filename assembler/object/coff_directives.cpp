@@ -59,8 +59,8 @@ bool attribute_without_bits(char letter) { return letter == 'a' || letter == 'M'
 // Unknown letters and section types are reported once each per run.
 std::set<std::string> reported_attributes;
 
-// «@progbits» (or %progbits) after the flags: the section type. nobits is
-// the uninitialised kind, the COFF bss bit.
+// «@progbits» (or %progbits) after the flags: the section type; the COFF
+// bss bit for nobits, else 0.
 std::uint32_t read_section_type() {
   if (*input_pos != '@' && *input_pos != '%') return 0;
   ++input_pos;
@@ -129,7 +129,8 @@ void select_named_section() {
       if (*input_pos == ',') {
         ++input_pos;
         skip_blank();
-        flags |= read_section_type();
+        // nobits: uninitialised, so bss rather than data.
+        if (read_section_type() == 0x80) flags = (flags & ~std::uint32_t{0x40}) | 0x80;
       }
       skip_rest_silently();
     } else {
