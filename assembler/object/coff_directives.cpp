@@ -68,6 +68,10 @@ std::uint32_t read_section_type() {
   while (std::isalnum(static_cast<unsigned char>(*input_pos)) || *input_pos == '_') type.push_back(*input_pos++);
   if (type == "progbits") return 0;
   if (type == "nobits") return 0x80;
+  if (type.empty()) {
+    report_warning("missing section type");
+    return 0;
+  }
   if (reported_attributes.insert("@" + type).second) report_warning("unknown section type `%s'", type.c_str());
   return 0;
 }

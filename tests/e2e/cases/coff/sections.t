@@ -62,6 +62,7 @@ file a.s
 | 	.section .c,"a",@note
 | 	.section .d,"a",@note
 | 	.section .e,"a",@init_array
+| 	.section .f,"a",@
 $ ozm -o a.o a.s
 stderr
 | a.s: Assembler messages:
@@ -69,6 +70,7 @@ stderr
 | a.s:2: Warning: unknown section attribute 'z'
 | a.s:3: Warning: unknown section type `note'
 | a.s:5: Warning: unknown section type `init_array'
+| a.s:6: Warning: missing section type
 
 ### a statement after the operands on the same line
 file a.s
