@@ -515,6 +515,12 @@ void dir_comm(int) {
     return;
   }
   symbol* sym = symbol_lookup_or_create(name);
+  // A weak common symbol would read as a weak reference, its storage lost.
+  if (sym->coff.obj_flags & is_weak) {
+    report_error("symbol `%s' can not be both weak and common", name.c_str());
+    ignore_rest(field);
+    return;
+  }
   if (symbol_is_defined(sym)) {
     report_error("Ignoring attempt to re-define symbol `%s'.", name.c_str());
     ignore_rest(field);
@@ -653,6 +659,11 @@ void dir_global(int weak) {
       return;
     }
     symbol* sym = symbol_lookup_or_create(name);
+    if (weak && sym->coff.scnum == 0 && symbol_is_defined(sym)) {
+      report_error("symbol `%s' can not be both weak and common", name.c_str());
+      ignore_rest(field);
+      return;
+    }
     make_external(sym);
     // Weak stays weak whatever .globl says; the object writer gives the class.
     if (weak) sym->coff.obj_flags |= is_weak;

@@ -111,3 +111,19 @@ $ ozm -M -o a.o a.s
 $ ozdump -y a.o
 stdout contains
 |   [8] name: ENTRY, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 127 (weak external), aux: 0
+
+### a symbol cannot be both weak and common, in either order
+# The class-127 entry with a length would read as a weak reference and the
+# storage would be lost.
+file a.s
+| 	.weak w1
+| 	.comm w1,4
+| 	.comm c1,8
+| 	.weak c1
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:2: Error: symbol `w1' can not be both weak and common
+| a.s:4: Error: symbol `c1' can not be both weak and common
+absent a.o
