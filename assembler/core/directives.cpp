@@ -424,19 +424,24 @@ namespace {
 // may be left empty («.p2align 4,,15»). unit is the size of the fill pattern
 // (1, 2 or 4 bytes).
 void finish_alignment(int power, int unit) {
+  auto operand_present = [] { return *input_pos != '\0' && *input_pos != ',' && !is_end_of_statement(*input_pos); };
   std::optional<std::int32_t> fill;
-  std::int32_t max = -1;
+  std::int32_t max = -1;  // none
   if (*input_pos == ',') {
     ++input_pos;
     skip_blank();
-    if (*input_pos != ',' && *input_pos != '\0' && !is_end_of_statement(*input_pos)) fill = expect_absolute();
+    if (operand_present()) fill = expect_absolute();
     skip_blank();
     if (*input_pos == ',') {
       ++input_pos;
-      max = expect_absolute();
-      if (max < 0) {
-        report_error("Alignment maximum negative. 0 assumed.");
-        max = 0;
+      skip_blank();
+      // An empty maximum is none.
+      if (operand_present()) {
+        max = expect_absolute();
+        if (max < 0) {
+          report_error("Alignment maximum negative. 0 assumed.");
+          max = 0;
+        }
       }
     }
   }

@@ -58,7 +58,7 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  60 00 00 cc 01 02 00 00 00 00 00 00 00 00 00 00
 
-### in data, and an empty fill with the default fill
+### in data, an empty fill is the default fill, an empty maximum none
 file a.s
 | 	.data
 | 	.byte 1
@@ -66,11 +66,13 @@ file a.s
 | 	.long 0x01020304
 | 	.align 3,0x55,7
 | 	.byte 9
+| 	.p2align 2,0x66,
+| 	.byte 10
 $ ozm -o a.o a.s
 $ ozdump -s a.o
 stdout contains
 | section 2 contents (.data)
-|   00000000  01 00 00 00 01 02 03 04 09 00
+|   00000000  01 00 00 00 01 02 03 04 09 66 66 66 0a 00
 
 ### a negative maximum and a byte count that is no power of 2
 file a.s
