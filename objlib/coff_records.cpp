@@ -69,6 +69,7 @@ constexpr code_name storage_class_names[] = {
     {coff_class_end_of_structure, "end of structure"},
     {coff_class_file, "file"},
     {coff_class_hidden, "hidden"},
+    {coff_class_weak, "weak external"},
     {coff_class_leaf_static, "leaf static"},
     {coff_class_end_of_function, "end of function"},
 };

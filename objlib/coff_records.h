@@ -60,6 +60,7 @@ inline constexpr int coff_class_function = 101;
 inline constexpr int coff_class_end_of_structure = 102;
 inline constexpr int coff_class_file = 103;
 inline constexpr int coff_class_hidden = 106;
+inline constexpr int coff_class_weak = 127;  // weak external: defined (section, value) or not (0, 0)
 inline constexpr int coff_class_leaf_static = 113;
 inline constexpr int coff_class_end_of_function = 255;
 

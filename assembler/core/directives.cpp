@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assembler/core/cond.h"
@@ -17,6 +18,7 @@
 #include "assembler/core/macros.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
+#include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/stabs.h"
 #include "assembler/core/statements.h"
@@ -34,6 +36,8 @@ constexpr pseudo_entry standard_list[] = {
     {"align", dir_align_power, 0},
     {"p2align", dir_align_power, 0},
     {"balign", dir_align_bytes, 0},
+    {"balignw", dir_align_bytes_pattern, 2},
+    {"balignl", dir_align_bytes_pattern, 4},
     {"ascii", dir_string, 0},
     {"asciz", dir_string, 1},
     {"string", dir_string, 1},
@@ -89,6 +93,7 @@ constexpr pseudo_entry standard_list[] = {
     {"global", dir_global, 0},
     {"globl", dir_global, 0},
     {"xdef", dir_global, 0},
+    {"weak", dir_global, 1},
     {"include", dir_include, 0},
     {"lsym", dir_lsym, 0},
     {"offset", dir_offset, 0},
@@ -415,14 +420,61 @@ void org_to(segment seg, expression& e, int fill) {
 void dir_abort(int) { report_fatal(".abort detected.  Abandoning ship."); }
 
 namespace {
-// The optional ", fill" of the alignment directives, then the alignment.
-void finish_alignment(int power) {
-  int fill = -1;
+// The optional ", fill" and ", max" of the alignment directives; the fill
+// may be left empty («.p2align 4,,15»). unit is the size of the fill pattern
+// (1, 2 or 4 bytes).
+void finish_alignment(int power, int unit) {
+  auto operand_present = [] { return *input_pos != '\0' && *input_pos != ',' && !is_end_of_statement(*input_pos); };
+  std::optional<std::int32_t> fill;
+  std::int32_t max = -1;  // none
   if (*input_pos == ',') {
     ++input_pos;
-    fill = expect_absolute() & 0xff;
+    skip_blank();
+    if (operand_present()) fill = expect_absolute();
+    skip_blank();
+    if (*input_pos == ',') {
+      ++input_pos;
+      skip_blank();
+      // An empty maximum is none.
+      if (operand_present()) {
+        max = expect_absolute();
+        if (max < 0) {
+          report_error("Alignment maximum negative. 0 assumed.");
+          max = 0;
+        }
+      }
+    }
   }
-  align_current(power, fill);
+  if (unit == 1 && max < 0) {
+    align_current(power, fill ? *fill & 0xff : -1);
+    return;
+  }
+  if (power == 0) return;
+  const std::uint32_t mask = unit == 4 ? 0xffffffffu : unit == 2 ? 0xffffu : 0xffu;
+  const std::uint32_t pattern = fill ? static_cast<std::uint32_t>(*fill) & mask : static_cast<std::uint32_t>(default_fill_byte());
+  frag_align_limited(power, pattern, unit, max);
+  note_segment_alignment(current_segment, static_cast<unsigned>(power));
+}
+
+// .balign, .balignw, .balignl: a byte count; default_count when the
+// statement ends right away.
+void align_bytes(std::uint32_t default_count, int unit) {
+  mri_field field;
+  if (settings.mri_mode) field = mri_field_begin();
+  std::uint32_t count =
+      is_end_of_statement(*input_pos) || *input_pos == '\0' ? default_count
+                                                             : static_cast<std::uint32_t>(expect_absolute());
+  if (count > 32768) {
+    report_error("Alignment too large: %d. assumed.", 32768);
+    count = 32768;
+  }
+  int n = 0;
+  while (n < 32 && !((count >> n) & 1)) ++n;
+  if (n >= 32 || (count >> n) != 1) report_error("Alignment not a power of 2");
+  if (n >= 32) n = 0;
+  finish_alignment(n, unit);
+  if (settings.mri_mode) mri_field_end(field);
+  expect_end_of_statement();
 }
 }  // namespace
 
@@ -437,29 +489,14 @@ void dir_align_power(int) {
     report_error("Alignment negative. 0 assumed.");
     n = 0;
   }
-  finish_alignment(n);
+  finish_alignment(n, 1);
   if (settings.mri_mode) mri_field_end(field);
   expect_end_of_statement();
 }
 
-void dir_align_bytes(int arg) {
-  mri_field field;
-  if (settings.mri_mode) field = mri_field_begin();
-  std::uint32_t count =
-      is_end_of_statement(*input_pos) || *input_pos == '\0' ? static_cast<std::uint32_t>(arg)
-                                                             : static_cast<std::uint32_t>(expect_absolute());
-  if (count > 32768) {
-    report_error("Alignment too large: %d. assumed.", 32768);
-    count = 32768;
-  }
-  int n = 0;
-  while (n < 32 && !((count >> n) & 1)) ++n;
-  if (n >= 32 || (count >> n) != 1) report_error("Alignment not a power of 2");
-  if (n >= 32) n = 0;
-  finish_alignment(n);
-  if (settings.mri_mode) mri_field_end(field);
-  expect_end_of_statement();
-}
+void dir_align_bytes(int arg) { align_bytes(static_cast<std::uint32_t>(arg), 1); }
+
+void dir_align_bytes_pattern(int unit) { align_bytes(0, unit); }
 
 void dir_comm(int) {
   mri_field field;
@@ -483,6 +520,12 @@ void dir_comm(int) {
     return;
   }
   symbol* sym = symbol_lookup_or_create(name);
+  // A weak common symbol would read as a weak reference, its storage lost.
+  if (sym->coff.obj_flags & is_weak) {
+    report_error("symbol `%s' can not be both weak and common", name.c_str());
+    ignore_rest(field);
+    return;
+  }
   if (symbol_is_defined(sym)) {
     report_error("Ignoring attempt to re-define symbol `%s'.", name.c_str());
     ignore_rest(field);
@@ -611,7 +654,7 @@ void dir_file(int arg) {
   make_file_symbol(name);
 }
 
-void dir_global(int) {
+void dir_global(int weak) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
   for (;;) {
@@ -620,7 +663,15 @@ void dir_global(int) {
       ignore_rest(field);
       return;
     }
-    make_external(symbol_lookup_or_create(name));
+    symbol* sym = symbol_lookup_or_create(name);
+    if (weak && sym->coff.scnum == 0 && symbol_is_defined(sym)) {
+      report_error("symbol `%s' can not be both weak and common", name.c_str());
+      ignore_rest(field);
+      return;
+    }
+    make_external(sym);
+    // Weak stays weak whatever .globl says; the object writer gives the class.
+    if (weak) sym->coff.obj_flags |= is_weak;
     skip_blank();
     if (*input_pos != ',') break;
     ++input_pos;
@@ -707,6 +758,7 @@ void dir_offset(int) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
   std::int32_t offset = expect_absolute();
+  note_section_switch();
   subseg_set_rest(seg_absolute, 0);
   absolute_offset = offset;
   if (settings.mri_mode) mri_field_end(field);

@@ -69,6 +69,7 @@ void org_to(segment seg, expression& e, int fill);
 void dir_abort(int);
 void dir_align_power(int);
 void dir_align_bytes(int arg);
+void dir_align_bytes_pattern(int unit);  // .balignw (2), .balignl (4)
 void dir_comm(int);
 void dir_mri_common(int arg);
 void dir_end(int);
@@ -76,7 +77,7 @@ void dir_set(int);
 void dir_err(int);
 void dir_fail(int);
 void dir_file(int arg);
-void dir_global(int);
+void dir_global(int weak);  // .globl, .global, xdef; .weak with 1
 void dir_include(int);
 void dir_lsym(int);
 void dir_offset(int);

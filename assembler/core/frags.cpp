@@ -292,6 +292,17 @@ void frag_align_to(int power, int fill) {
   *p = static_cast<char>(fill);
 }
 
+void frag_align_limited(int power, std::uint32_t pattern, int length, std::int32_t max_skip) {
+  if (align_absolute_offset(power)) return;
+  // Room for the pattern and for the zeros that may come to precede it.
+  frag_reserve(2 * length);
+  frag* f = current_frag;
+  char* p = frag_close_variable(frag_align, 2 * length, length, 0, nullptr, power, nullptr);
+  for (int i = 0; i < length; ++i) p[i] = static_cast<char>(pattern >> (8 * (length - 1 - i)));
+  f->align_max = max_skip;
+  f->align_lead_zero = true;
+}
+
 void frag_align_with_pattern(int power, const char* pattern, std::int32_t length) {
   if (align_absolute_offset(power)) return;
   char* p = frag_close_variable(frag_align, length, length, 0, nullptr, power, nullptr);

@@ -36,7 +36,13 @@ struct frag {
   unsigned char subkind = 0;   // the target's relaxation state
   signed char pcrel_adjust = 0;
   unsigned char bsr = 0;
+  unsigned char target_mark = 0;  // the target's note on its variable part
   std::uint32_t relax_sequence = 0;  // position in the chain, set by relax_segment
+  // Alignment frags: the largest padding allowed (-1: any; more needed means
+  // none at all), and whether the bytes a repeated pattern leaves at the
+  // start of the gap are zeros (otherwise an uneven gap is an error).
+  std::int32_t align_max = -1;
+  bool align_lead_zero = false;
 
   // The bytes follow the header directly.
   char* bytes() { return reinterpret_cast<char*>(this + 1); }
@@ -122,6 +128,11 @@ void frag_new(std::int32_t var_size);
 void frag_make_fill(frag* f);
 void frag_align_to(int power, int fill);
 void frag_align_with_pattern(int power, const char* pattern, std::int32_t length);
+// Alignment to 2**power with a fill pattern of 1, 2 or 4 bytes (big-endian)
+// repeated up to the aligned address, zeros before it where the gap is not a
+// multiple of its length; with max_skip >= 0 nothing is padded where more
+// than max_skip bytes would be needed.
+void frag_align_limited(int power, std::uint32_t pattern, int length, std::int32_t max_skip);
 
 // The listing's current line, recorded in every new frag. The listing
 // installs the provider; without one frags record none.

@@ -22,6 +22,7 @@
 #include "assembler/core/macros.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/option_parser.h"
+#include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/string_buffer.h"
@@ -234,6 +235,7 @@ void perform_an_assembly_pass(const std::vector<std::string>& files) {
     if (section_by_name(section.name, 0) != section.expected)
       internal_abort("ozm", section.line, "perform_an_assembly_pass");
   subseg_set_rest(seg_text, 0);
+  section_history_reset();
   md_begin();
   if (files.size() <= 1) {
     read_source_file("");

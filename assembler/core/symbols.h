@@ -58,6 +58,7 @@ enum : std::uint32_t {
   is_tag = 0x80000,
   is_debug = 0x100000,
   value_from_symbol = 0x200000,
+  is_weak = 0x400000,  // .weak: written with the weak external class
 };
 
 inline constexpr int coff_aux_size = 18;

@@ -89,6 +89,8 @@ void emit_instruction(instruction& insn) {
     if (insn.reloc_requests[i].byte_offset < 2 * k)
       make_fixup(f, where + insn.reloc_requests[i].byte_offset, insn.reloc_requests[i]);
   frag_close_variable(frag_machine_dependent, 10, 0, request.relax_state, request.sym, request.offset, p);
+  // Relaxation at the end follows the processor of this statement.
+  f->target_mark = early_processor() ? relax_mark_early_processor : 0;
 
   char* q = frag_append(2 * (total - k));
   frag* g = current_frag;
@@ -109,7 +111,7 @@ void md_begin() {
   }
   opcode_hash_load(settings.mri_mode);
   register_symbols_setup();
-  m68k_relax_begin(early_processor());
+  m68k_relax_begin();
   coff_writer_set_target(m68k_writer_target());
   statements_set_instruction_assembler(md_assemble);
 }

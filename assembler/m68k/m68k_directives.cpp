@@ -4,6 +4,7 @@
 #include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/section_history.h"
 #include "assembler/core/statements.h"
 #include "assembler/m68k/mri.h"
 
@@ -61,11 +62,13 @@ constexpr pseudo_entry target_list[] = {
 std::span<const pseudo_entry> target_pseudo_list() { return target_list; }
 
 void m68k_dir_data_subsection(int subsection) {
+  note_section_switch();
   subseg_set_rest(seg_data, subsection);
   expect_end_of_statement();
 }
 
 void m68k_dir_bss(int) {
+  note_section_switch();
   subseg_set_rest(seg_bss, 0);
   expect_end_of_statement();
 }

@@ -169,10 +169,13 @@ void m68k_init_after_args() {
   if (no_68851_requested && (selected_processors & mmu_68851))
     report_error("options for 68851 and no-68851 both given");
 
+  const unsigned processor = selected_processors & cpu_processor_bits;
+  if (processor == 0 || (processor & (processor - 1)) != 0) internal_abort("targ-cpu", __LINE__, "m68k_init_after_args");
+  select_control_registers();
+}
+
+void select_control_registers() {
   switch (selected_processors & cpu_processor_bits) {
-    case cpu_68000:
-      control_regs = {};
-      break;
     case cpu_68010:
     case cpu_cpu32:
       control_regs = regs_68010;
@@ -188,6 +191,9 @@ void m68k_init_after_args() {
       control_regs = regs_68060;
       break;
     default:
-      internal_abort("targ-cpu", __LINE__, "m68k_init_after_args");
+      // The 68000, or no processor at all (a selection naming only a
+      // coprocessor): no control registers.
+      control_regs = {};
+      break;
   }
 }

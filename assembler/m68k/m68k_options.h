@@ -64,3 +64,6 @@ void md_show_usage(std::FILE* stream);
 // After all options: defaults, checks, control registers. (The relaxation
 // table reads the processor bits itself when the target starts.)
 void m68k_init_after_args();
+// control_reg_list for the processor now in selected_processors; run by
+// m68k_init_after_args and again whenever "chip" or «opt p=» changes it.
+void select_control_registers();

@@ -97,6 +97,9 @@ bool select_chip() {
     const processor_name* extra = find_processor_ci(take_name());
     if (extra && (extra->bits == fpu_68881 || extra->bits == mmu_68851)) selected_processors |= extra->bits;
   }
+  // From the next statement on everything follows the new processor: the
+  // MOVEC registers here, the branch forms through the frags' marks.
+  select_control_registers();
   return true;
 }
 
@@ -676,6 +679,7 @@ void dir_restore(int) {
   settings.keep_locals = s.keep_locals;
   short_refs = s.short_refs;
   selected_processors = s.processors;
+  select_control_registers();
   quick_optimize = s.quick;
   long_disp_default = s.rel32;
   settings.listing_flags = s.listing_flags;

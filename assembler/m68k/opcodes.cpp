@@ -1617,6 +1617,17 @@ constexpr opcode_alias aliases[] = {
     {"ftestx", "ftstx"},
 };
 
+// The unsigned-comparison names: lo is cs, hs is cc (bhs and dbhs are in the
+// list above).
+constexpr opcode_alias unsigned_conditions[] = {
+    {"blo", "bcsw"},      {"blos", "bcss"},     {"blob", "bcss"},     {"blow", "bcsw"},
+    {"blol", "bcsl"},     {"jlo", "jcs"},       {"jhs", "jcc"},       {"jblo", "jcs"},
+    {"jbhs", "jcc"},      {"slo", "scs"},       {"shs", "scc"},       {"slob", "scs"},
+    {"shsb", "scc"},      {"dblo", "dbcs"},     {"dblow", "dbcs"},    {"traplo", "trapcs"},
+    {"traphs", "trapcc"}, {"traplow", "trapcsw"}, {"traphsw", "trapccw"}, {"traplol", "trapcsl"},
+    {"traphsl", "trapccl"},
+};
+
 // In MRI mode an unsized branch is the relaxable one.
 constexpr opcode_alias mri_branches[] = {
     {"bhi", "jhi"}, {"bls", "jls"}, {"bcc", "jcc"}, {"bcs", "jcs"},
@@ -1624,6 +1635,8 @@ constexpr opcode_alias mri_branches[] = {
     {"bpl", "jpl"}, {"bmi", "jmi"}, {"bge", "jge"}, {"blt", "jlt"},
     {"bgt", "jgt"}, {"ble", "jle"}, {"bra", "jra"}, {"bsr", "jbsr"},
 };
+
+constexpr opcode_alias mri_unsigned_branches[] = {{"bhs", "jcc"}, {"blo", "jcs"}};
 
 // Directives that may be written in the mnemonic column ("dc.l" reaches
 // "dcl" once the dot is dropped).
@@ -1643,8 +1656,12 @@ std::span<const opcode_entry> opcode_table() { return rows; }
 std::span<const opcode_alias> opcode_aliases() { return aliases; }
 std::span<const opcode_alias> mri_branch_aliases() { return mri_branches; }
 std::span<const opcode_directive> opcode_directives() { return directives; }
+std::span<const opcode_alias> unsigned_condition_aliases() { return unsigned_conditions; }
+std::span<const opcode_alias> mri_unsigned_branch_aliases() { return mri_unsigned_branches; }
 
-opcode_sources builtin_opcode_sources() { return {rows, aliases, mri_branches, directives}; }
+opcode_sources builtin_opcode_sources() {
+  return {rows, aliases, mri_branches, directives, unsigned_conditions, mri_unsigned_branches};
+}
 
 void opcode_hash_load(bool mri_mode) { opcode_hash_load(builtin_opcode_sources(), mri_mode); }
 
@@ -1680,21 +1697,29 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode) {
 
   // 2. The aliases share their target's chain; a target may be an alias
   // entered before.
-  for (const opcode_alias& a : sources.aliases) {
-    void* chain = hash_lookup(table.get(), a.target);
-    if (!chain) report_fatal("Internal Error: Can't find %s in hash table", a.target);
-    if (const char* reason = hash_add(table.get(), a.alias, chain))
-      report_fatal("Internal Error: Can't hash %s: %s", a.alias, reason);
-  }
+  auto add_aliases = [&](std::span<const opcode_alias> list) {
+    for (const opcode_alias& a : list) {
+      void* chain = hash_lookup(table.get(), a.target);
+      if (!chain) report_fatal("Internal Error: Can't find %s in hash table", a.target);
+      if (const char* reason = hash_add(table.get(), a.alias, chain))
+        report_fatal("Internal Error: Can't hash %s: %s", a.alias, reason);
+    }
+  };
+  add_aliases(sources.aliases);
+  add_aliases(sources.condition_aliases);
 
   // 3. MRI: the unsized branch names take the relaxable chains.
   if (mri_mode) {
-    for (const opcode_alias& a : sources.mri_branches) {
-      void* chain = hash_lookup(table.get(), a.target);
-      if (!chain) report_fatal("Internal Error: Can't find %s in hash table", a.target);
-      if (const char* reason = hash_put(table.get(), a.alias, chain))
-        report_fatal("Internal Error: Can't hash %s: %s", a.alias, reason);
-    }
+    auto put_branches = [&](std::span<const opcode_alias> list) {
+      for (const opcode_alias& a : list) {
+        void* chain = hash_lookup(table.get(), a.target);
+        if (!chain) report_fatal("Internal Error: Can't find %s in hash table", a.target);
+        if (const char* reason = hash_put(table.get(), a.alias, chain))
+          report_fatal("Internal Error: Can't hash %s: %s", a.alias, reason);
+      }
+    };
+    put_branches(sources.mri_branches);
+    put_branches(sources.mri_condition_branches);
   }
 
   // 4. The directive entries; a name already taken keeps its entry.

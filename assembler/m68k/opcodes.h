@@ -53,6 +53,11 @@ struct opcode_variant {
 std::span<const opcode_entry> opcode_table();             // 1486 rows
 std::span<const opcode_alias> opcode_aliases();           // 225, in load order
 std::span<const opcode_alias> mri_branch_aliases();       // 16: bhi = jhi ...
+// "lo" and "hs", the unsigned-comparison names of "cs" and "cc", in every
+// family with integer conditions (b, j, s, db, trap), loaded after the
+// aliases above; and the two unsized MRI branches they add.
+std::span<const opcode_alias> unsigned_condition_aliases();
+std::span<const opcode_alias> mri_unsigned_branch_aliases();
 std::span<const opcode_directive> opcode_directives();    // 12
 
 // What a load reads; the built-in tables unless a test supplies others.
@@ -61,6 +66,8 @@ struct opcode_sources {
   std::span<const opcode_alias> aliases;
   std::span<const opcode_alias> mri_branches;
   std::span<const opcode_directive> directives;
+  std::span<const opcode_alias> condition_aliases = {};      // after `aliases`
+  std::span<const opcode_alias> mri_condition_branches = {};  // after `mri_branches`
 };
 opcode_sources builtin_opcode_sources();
 

@@ -33,9 +33,10 @@ constexpr std::array<relax_entry, relax_state_count> base_table{{
     {125, -130, 0, 29}, {32765, -32770, 2, 30}, {0, 0, 4, 0}, none,
 }};
 
-std::array<relax_entry, relax_state_count> table = base_table;
+constexpr std::array<relax_entry, relax_state_count> table = base_table;
 
-constexpr unsigned pcindex_byte = relax_state(relax_group_pcindex, relax_size_byte);
+// The variable part was assembled for the 68000 or 68010.
+bool early_frag(const frag* f) { return f->target_mark == relax_mark_early_processor; }
 
 unsigned char* opcode(frag* f) { return reinterpret_cast<unsigned char*>(f->opcode_ptr); }
 unsigned char* fixed_end(frag* f) { return reinterpret_cast<unsigned char*>(f->bytes() + f->fixed_size); }
@@ -106,7 +107,11 @@ std::int32_t make_dbcc_jump(frag* f, bool word_address) {
   return grown;
 }
 
-bool in_segment(const frag* f, segment seg) { return f->var_symbol && symbol_segment(f->var_symbol) == seg; }
+// A weak target may be replaced at link time: it counts as one in another
+// section.
+bool in_segment(const frag* f, segment seg) {
+  return f->var_symbol && symbol_segment(f->var_symbol) == seg && !(f->var_symbol->coff.obj_flags & is_weak);
+}
 
 // The target's address for the conversion: symbol values are final by then.
 std::int32_t target_address(frag* f) {
@@ -122,17 +127,14 @@ std::int32_t target_address(frag* f) {
 
 std::span<const relax_entry> m68k_relax_table() { return table; }
 
-void m68k_relax_begin(bool early) {
-  table = base_table;
-  // The 68000 has no full-format extension word.
-  if (early) table[pcindex_byte].next_state = 0;
+void m68k_relax_begin() {
   relax_set_target({table.data(), relax_state_count, &md_estimate_size_before_relax});
   coff_writer_set_frag_converter(&md_convert_frag);
 }
 
 std::int32_t md_estimate_size_before_relax(frag* f, segment seg) {
   const bool same = in_segment(f, seg);
-  const bool early = early_processor();
+  const bool early = early_frag(f);
   switch (f->subkind) {
     case relax_state(relax_group_branch, relax_size_undecided):
       if (same) {
@@ -213,7 +215,9 @@ std::int32_t md_estimate_size_before_relax(frag* f, segment seg) {
       break;
 
     case relax_state(relax_group_pcindex, relax_size_undecided):
-      if (same || early) {
+      // The 68000 and 68010 take the byte form when the instruction is
+      // assembled; only later processors make this frag.
+      if (same) {
         f->subkind = relax_state(relax_group_pcindex, relax_size_byte);
         f->var_size = 0;
       } else {
@@ -259,7 +263,7 @@ void md_convert_frag(frag* f, segment) {
       break;
     case relax_state(relax_group_dbcc, relax_size_word): extension = 2; break;
     case relax_state(relax_group_branch, relax_size_long):
-      if (!early_processor()) {
+      if (!early_frag(f)) {
         op[1] = 0xff;
         extension = 4;
       } else if (!make_absolute_jump(f)) {

@@ -28,15 +28,17 @@ enum : unsigned {
 constexpr unsigned relax_state(unsigned group, unsigned size) { return group * 4 + size; }
 inline constexpr unsigned relax_state_count = 32;
 
-// The table as the relaxation loop uses it (state 28's next state depends
-// on the processor, see m68k_relax_begin).
+// frag::target_mark of a variable part assembled for the 68000 or 68010:
+// relaxation follows the processor of the statement, which ".chip" may
+// change between statements.
+inline constexpr unsigned char relax_mark_early_processor = 1;
+
+// The table as the relaxation loop uses it.
 std::span<const relax_entry> m68k_relax_table();
 
-// Start-up: fixes the processor-dependent entry (on the 68000 and 68010 a
-// pc-indexed reference never leaves the byte form) and installs the table,
-// the size estimate and the conversion in the relaxation loop and the
-// object writer.
-void m68k_relax_begin(bool early_processor);
+// Start-up: installs the table, the size estimate and the conversion in the
+// relaxation loop and the object writer.
+void m68k_relax_begin();
 
 // The first size estimate of a machine-dependent frag in segment `seg`:
 // bytes beyond its old fixed size. May change the state, grow the fixed

@@ -3,6 +3,12 @@
 #pragma once
 
 void coff_section(int);
+// .pushsection NAME[,FLAGS]: .section after saving the current place;
+// .popsection returns there; .previous returns to the section before the
+// last switch.
+void coff_pushsection(int);
+void coff_popsection(int);
+void coff_previous(int);
 void coff_text(int);
 void coff_data(int);
 void coff_bss(int);

@@ -121,6 +121,14 @@ void merge_symbol_info(symbol* from, symbol* into) {
   state->merged_into[from] = into;
 }
 
+// External and weak external symbols take the same places in the table.
+bool is_global_class(int sclass) { return sclass == coff_class_external || sclass == coff_class_weak; }
+
+// A weak symbol may be replaced by a definition in another object, so a
+// reference to it is never settled here: it stays a relocation against the
+// symbol itself.
+bool is_weak_symbol(const symbol* sym) { return sym && (sym->coff.obj_flags & is_weak); }
+
 bool is_undefined_external(const symbol* sym) {
   std::int16_t scnum = sym->coff.scnum;
   return (scnum == 0 && sym->value.op == expr_kind::constant && sym->value.number == 0) ||
@@ -208,6 +216,7 @@ void order_symbol_table() {
         else
           r.sclass = coff_class_static;
       }
+      if (r.obj_flags & is_weak) r.sclass = coff_class_weak;
       if (r.obj_flags & scope_entry) {
         if (r.sclass == coff_class_block) {
           if (r.name && std::strcmp(r.name, ".bb") == 0) {
@@ -238,10 +247,10 @@ void order_symbol_table() {
     const bool section_sym = p.obj_flags & is_section_symbol;
     if (p.obj_flags & not_written) {
       work[i] = nullptr;
-    } else if (p.sclass == coff_class_external && !section_sym && is_undefined_external(sym)) {
+    } else if (is_global_class(p.sclass) && !section_sym && is_undefined_external(sym)) {
       st.undefined_externals.push_back(sym);
       work[i] = nullptr;
-    } else if (p.sclass == coff_class_external && p.scnum != -2 && !(p.obj_flags & is_function) &&
+    } else if (is_global_class(p.sclass) && p.scnum != -2 && !(p.obj_flags & is_function) &&
                !section_sym) {
       st.defined_globals.push_back(sym);
       work[i] = nullptr;
@@ -299,8 +308,21 @@ void convert_frags(unsigned seg) {
       case frag_align_code:
       case frag_org: {
         std::int64_t gap = f->next ? std::int64_t{f->next->address} - f->address - f->fixed_size : 0;
+        gap = std::max<std::int64_t>(gap, 0);
         f->kind = frag_fill;
-        f->var_offset = static_cast<std::int32_t>(std::max<std::int64_t>(gap, 0));
+        if (f->var_size > 1) {
+          // A pattern ends on the aligned address; the bytes it leaves at
+          // the start are zeros.
+          const std::int64_t lead = gap % f->var_size;
+          if (lead && f->align_lead_zero) {
+            char* var = f->bytes() + f->fixed_size;
+            std::memmove(var + lead, var, static_cast<std::size_t>(f->var_size));
+            std::memset(var, 0, static_cast<std::size_t>(lead));
+            f->fixed_size += static_cast<std::int32_t>(lead);
+          }
+          gap /= f->var_size;
+        }
+        f->var_offset = static_cast<std::int32_t>(gap);
         break;
       }
       case frag_machine_dependent:
@@ -371,7 +393,7 @@ void fold_fixups(unsigned seg) {
     }
 
     if (add) {
-      if (add_seg == seg && pcrel) {
+      if (add_seg == seg && pcrel && !is_weak_symbol(add)) {
         value += u(value_of(add)) - u(target_ops.pcrel_base(f));
         pcrel = false;
         add = f->add_symbol = nullptr;
@@ -534,8 +556,9 @@ void write_relocations() {
       r.address = e.header.physical_address + f->frag->address + u(f->where);
       if (symbol* add = f->add_symbol) {
         unsigned add_seg = symbol_segment(add);
-        const symbol* section_sym =
-            segment_is_section(add_seg) ? section_table_entry(add_seg).section_symbol : nullptr;
+        const symbol* section_sym = segment_is_section(add_seg) && !is_weak_symbol(add)
+                                        ? section_table_entry(add_seg).section_symbol
+                                        : nullptr;
         r.symbol_index = section_sym ? section_sym->coff.out_index : add->coff.out_index;
         // A symbol left out of the table (an undefined local label, an
         // expression of undefined symbols) cannot be named by the relocation.

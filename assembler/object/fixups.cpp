@@ -125,6 +125,11 @@ std::int32_t relax_padding(std::uint32_t address, int power) {
   return static_cast<std::int32_t>(((a + mask) & ~mask) - a);
 }
 
+std::int32_t alignment_padding(const frag* f, std::uint32_t address) {
+  const std::int32_t padding = relax_padding(address, f->var_offset);
+  return f->align_max >= 0 && padding > f->align_max ? 0 : padding;
+}
+
 void note_segment_alignment(unsigned seg, unsigned power) {
   if (seg == seg_absolute || seg >= segment_count) return;
   if (power > alignments[seg]) alignments[seg] = power;
@@ -205,8 +210,8 @@ void relax_segment(frag* first, segment seg) {
         break;
       case frag_align:
       case frag_align_code: {
-        std::int32_t padding = relax_padding(address, f->var_offset);
-        if (f->var_size > 0 && padding % f->var_size != 0) {
+        std::int32_t padding = alignment_padding(f, address);
+        if (f->var_size > 0 && padding % f->var_size != 0 && !f->align_lead_zero) {
           report_error("alignment padding (%d bytes) not a multiple of %ld", padding,
                        static_cast<long>(f->var_size));
           padding -= padding % f->var_size;
@@ -249,8 +254,8 @@ void relax_segment(frag* first, segment seg) {
         case frag_fill: break;
         case frag_align:
         case frag_align_code:
-          growth = relax_padding(new_address + static_cast<std::uint32_t>(f->fixed_size), f->var_offset) -
-                   relax_padding(old_address + static_cast<std::uint32_t>(f->fixed_size), f->var_offset);
+          growth = alignment_padding(f, new_address + static_cast<std::uint32_t>(f->fixed_size)) -
+                   alignment_padding(f, old_address + static_cast<std::uint32_t>(f->fixed_size));
           break;
         case frag_org: {
           // The gap is measured from the frag's own end where it now stands,

@@ -59,6 +59,9 @@ void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count);
 
 // Bytes from address up to the next multiple of 2^power.
 std::int32_t relax_padding(std::uint32_t address, int power);
+// The padding an alignment frag makes when its fixed part ends at address:
+// relax_padding, or 0 where that exceeds the frag's maximum.
+std::int32_t alignment_padding(const frag* f, std::uint32_t address);
 // Largest alignment power requested for each segment (absolute never changes).
 void note_segment_alignment(unsigned seg, unsigned power);
 unsigned segment_alignment(unsigned seg);

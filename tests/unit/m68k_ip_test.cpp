@@ -381,7 +381,7 @@ TEST(m68k_get_number, FloatingPointValues) {
 // ---------------------------------------------------------------------------
 // Relaxation
 
-TEST(m68k_relax, TableAndTheEarlyProcessorLimit) {
+TEST(m68k_relax, TableIsTheSameForEveryProcessor) {
   struct row {
     unsigned state;
     relax_entry entry;
@@ -394,7 +394,7 @@ TEST(m68k_relax, TableAndTheEarlyProcessorLimit) {
       {25, {32767, -32768, 2, 26}}, {26, {0, 0, 6, 0}},         {28, {125, -130, 0, 29}},
       {29, {32765, -32770, 2, 30}}, {30, {0, 0, 4, 0}},
   };
-  m68k_relax_begin(false);
+  m68k_relax_begin();
   auto table = m68k_relax_table();
   ASSERT_EQ(table.size(), 32u);
   for (unsigned s = 0; s < 32; ++s) {
@@ -406,10 +406,6 @@ TEST(m68k_relax, TableAndTheEarlyProcessorLimit) {
     EXPECT_EQ(table[s].length, expected.length) << s;
     EXPECT_EQ(table[s].next_state, expected.next_state) << s;
   }
-  m68k_relax_begin(true);
-  EXPECT_EQ(m68k_relax_table()[28].next_state, 0);
-  m68k_relax_begin(false);
-  EXPECT_EQ(m68k_relax_table()[28].next_state, 29);
 }
 
 // The frag a statement leaves behind with its variable part: the last
@@ -424,32 +420,44 @@ frag* assemble_variable(const char* statement) {
   return found;
 }
 
-TEST(m68k_relax, BranchFromALaterProcessorSettledOnAnEarlierOne) {
-  // A conditional branch assembled for the 68020, estimated once the 68000
-  // is selected, cannot jump to another section: the warning, and the long
-  // branch so that the output stays complete.
+TEST(m68k_relax, VariablePartsKeepTheProcessorOfTheirStatement) {
+  // A conditional branch assembled for the 68020 stays a 68020 branch when
+  // the 68000 is selected before relaxation: the long form, no message.
   const unsigned saved = selected_processors;
   selected_processors = cpu_68020;
   frag* f = assemble_variable("jeq elsewhere");
   ASSERT_EQ(f->subkind, 7);
   selected_processors = cpu_68000;
+  const int errors = errors_so_far();
   testing::internal::CaptureStderr();
   EXPECT_EQ(md_estimate_size_before_relax(f, seg_text), 4);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Long branch offset to extern symbol not supported."),
-            std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(f->kind, frag_fill);
   EXPECT_EQ(static_cast<unsigned char>(f->opcode_ptr[1]), 0xff);
 
-  // The same branch settled long in its own section on the 68000.
+  // The same branch settled long in its own section.
   selected_processors = cpu_68020;
   frag* g = assemble_variable("jne elsewhere");
   g->subkind = relax_state(relax_group_branch, relax_size_long);
   selected_processors = cpu_68000;
-  const int errors = errors_so_far();
   testing::internal::CaptureStderr();
   md_convert_frag(g, seg_text);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Long branch offset not supported."), std::string::npos);
-  EXPECT_EQ(errors_so_far(), errors + 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(static_cast<unsigned char>(g->opcode_ptr[1]), 0xff);
+
+  // jra assembled for the 68000 becomes jmp to an absolute long address
+  // (0x4ef9) even when the 68020 is selected by then.
+  selected_processors = cpu_68000;
+  frag* h = assemble_variable("jra elsewhere");
+  selected_processors = cpu_68020;
+  EXPECT_EQ(md_estimate_size_before_relax(h, seg_text), 4);
+  EXPECT_EQ(static_cast<unsigned char>(h->opcode_ptr[0]), 0x4e);
+  EXPECT_EQ(static_cast<unsigned char>(h->opcode_ptr[1]), 0xf9);
+
+  // A pc-indexed reference assembled for the 68020 under a 68000 start-up
+  // still reaches the long form: state 28 keeps its next state.
+  EXPECT_EQ(m68k_relax_table()[28].next_state, 29);
+  EXPECT_EQ(errors_so_far(), errors);
   selected_processors = saved;
 }
 

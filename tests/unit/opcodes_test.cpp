@@ -755,7 +755,7 @@ TEST(opcode_hash, every_mnemonic_maps_to_its_rows) {
     EXPECT_EQ(v, nullptr) << name << " chain too long";
   }
   // 1119 mnemonics, 225 aliases, 12 directive names.
-  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 12u);
+  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 21u + 12u);  // 21 lo/hs names
 }
 
 TEST(opcode_hash, chains_counts_and_words) {
@@ -792,6 +792,29 @@ TEST(opcode_hash, aliases_share_their_targets_chain) {
   EXPECT_EQ(opcode_lookup("add"), opcode_lookup("addw"));
 }
 
+TEST(opcode_hash, lo_and_hs_share_the_cs_and_cc_chains) {
+  // lo is cs, hs is cc, in every family and size that has the condition.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"blo", "bcs"},         {"blos", "bcss"},       {"blob", "bcsb"},       {"blow", "bcsw"},
+      {"blol", "bcsl"},       {"bhs", "bcc"},         {"bhss", "bccs"},       {"bhsl", "bccl"},
+      {"jlo", "jcs"},         {"jhs", "jcc"},         {"jblo", "jbcs"},       {"jbhs", "jbcc"},
+      {"slo", "scs"},         {"shs", "scc"},         {"slob", "scsb"},       {"shsb", "sccb"},
+      {"dblo", "dbcs"},       {"dblow", "dbcsw"},     {"dbhs", "dbcc"},       {"traplo", "trapcs"},
+      {"traphs", "trapcc"},   {"traplow", "trapcsw"}, {"traphsw", "trapccw"}, {"traplol", "trapcsl"},
+      {"traphsl", "trapccl"},
+  };
+  opcode_hash_load(false);
+  for (const auto& [name, same] : pairs) {
+    ASSERT_NE(opcode_lookup(name), nullptr) << name;
+    EXPECT_EQ(opcode_lookup(name), opcode_lookup(same)) << name;
+  }
+  // MRI: the unsized names take the relaxable chains, like bcs and bcc.
+  opcode_hash_load(true);
+  EXPECT_EQ(opcode_lookup("blo"), opcode_lookup("jcs"));
+  EXPECT_EQ(opcode_lookup("bhs"), opcode_lookup("jcc"));
+  opcode_hash_load(false);
+}
+
 TEST(opcode_hash, mri_branches_take_the_relaxable_chains) {
   const std::pair<const char*, const char*> pairs[] = {
       {"bhi", "jhi"}, {"bls", "jls"}, {"bcc", "jcc"}, {"bcs", "jcs"}, {"bne", "jne"},
@@ -806,7 +829,7 @@ TEST(opcode_hash, mri_branches_take_the_relaxable_chains) {
     EXPECT_EQ(opcode_lookup(name), opcode_lookup(target)) << name;
   EXPECT_EQ(chain_of("bra"), (std::vector<std::string>{"Bg", "!s"}));
   // Replacing keeps the count.
-  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 12u);
+  EXPECT_EQ(opcode_hash()->used(), 1119u + 225u + 21u + 12u);  // 21 lo/hs names
   // The word forms stay reachable under their sized names.
   EXPECT_EQ(chain_of("braw"), std::vector<std::string>{"BW"});
   opcode_hash_load(false);
