@@ -197,7 +197,10 @@ void order_symbol_table() {
         }
       }
       coff_entry& r = sym->coff;
-      if (settings.data_in_text && symbol_segment(sym) == seg_e1) r.scnum = 1;
+      // -R: symbols of the data section count as text; the .data section
+      // symbol still describes its own (empty) section.
+      if (settings.data_in_text && symbol_segment(sym) == seg_e1 && !(r.obj_flags & is_section_symbol))
+        r.scnum = 1;
       resolve_symbol_value(sym);
       if (r.sclass == coff_class_null) {
         bool undefined = (r.scnum == 0 && value_of(sym) == 0) || r.scnum < -1;

@@ -65,6 +65,28 @@ stdout contains
 stdout contains
 | relocations: none
 
+### opt nocase folds the user's names only
+# The file symbol and the section symbols keep the names a reader looks for.
+file a.s
+|  opt nocase
+| start nop
+|  section data
+| value dc.w 1
+$ ozm -M -o a.o a.s
+$ ozdump -t -y a.o
+stdout
+| symbols
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: fake
+|   [2] name: START, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 6 (label), aux: 0
+|   [3] name: VALUE, value: 0x00000002, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 0
+|   [4] name: .text, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
+|   [5] aux section length: 2, relocations: 0, line numbers: 0
+|   [6] name: .data, value: 0x00000002, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 1
+|   [7] aux section length: 2, relocations: 0, line numbers: 0
+|   [8] name: .bss, value: 0x00000004, section: 3 (.bss), type: 0x0000, class: 3 (static), aux: 1
+|   [9] aux section length: 0, relocations: 0, line numbers: 0
+
 ### opt d keeps local symbols
 file a.s
 |  opt d
