@@ -91,7 +91,8 @@ std::size_t source_file::read(char* dest, std::size_t size) {
   got += std::fread(dest + got, 1, size - got, stream_);
   if (got < size) {
     at_end_ = true;
-    if (std::ferror(stream_)) report_system_error("Can't read from %s", name_);
+    // Counted: a source that cannot be read (a directory, say) fails the run.
+    if (std::ferror(stream_)) report_counted_system_error("Can't read from %s", name_);
   }
   return got;
 }

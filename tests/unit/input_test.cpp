@@ -427,7 +427,7 @@ TEST_F(input, scrubbed_last_line_gets_its_newline) {
   EXPECT_EQ(err.find("Partial line"), std::string::npos) << err;
 }
 
-TEST_F(input, read_failure_is_a_system_error_and_ends_the_file) {
+TEST_F(input, read_failure_is_a_counted_system_error_and_ends_the_file) {
   // A directory opens for reading on this host but every read fails.
   std::string d = path("sub");
   ASSERT_TRUE(mkdir(d.c_str(), 0700) == 0 || errno == EEXIST);
@@ -436,7 +436,7 @@ TEST_F(input, read_failure_is_a_system_error_and_ends_the_file) {
       {
         std::vector<seen_line> lines = read_all(d);
         rmdir(d.c_str());
-        std::exit(lines.empty() && errors_so_far() == 0 ? 0 : 2);
+        std::exit(lines.empty() && errors_so_far() == 1 ? 0 : 2);
       },
       testing::ExitedWithCode(0),
       "^" + ed + ": Assembler messages:\n" + ed + ":0: Can't read from " + ed +
