@@ -215,11 +215,42 @@ TEST_F(input, first_line_no_app) {
       {"hash alone", false, "#\n nop\n", "\n nop\n"},
       {"empty file", false, "", ""},
       {"one newline", true, "\n", "\n"},
+      {"#NO_APP with a CR LF end", false, "#NO_APP\r\n movel  d0 , d1 | c\r\n",
+       "\n movel  d0 , d1 | c\n"},
+      {"#NO_APP, CR, other byte is no marker", true, "#NO_APP\rx\n nop\n", "#NO_APP\rx\n nop\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.title);
     settings.no_scrub = c.no_scrub;
     EXPECT_EQ(joined(blocks_of(write("first.s", c.content))), c.blocks);
+  }
+}
+
+TEST_F(input, cr_before_lf_is_dropped) {
+  const std::string x(32767, 'x');  // the first raw block ends after one more byte
+  struct {
+    const char* title;
+    std::string content;
+    std::string blocks;
+  } cases[] = {
+      {"every line", "a\r\nb\r\n\r\n", "a\nb\n\n"},
+      {"a lone CR stays", "a\rb\n", "a\rb\n"},
+      {"the CR before a CR LF stays", "a\r\r\n", "a\r\n"},
+      {"CR ends the first raw block, LF begins the next", x + "\r\nend\r\n", x + "\nend\n"},
+      {"CR, then CR LF across the end of the first raw block", x.substr(1) + "\r\r\nend\n",
+       x.substr(1) + "\r\nend\n"},
+      {"CR LF as the last two bytes of the first raw block", x.substr(1) + "\r\nend\r\n",
+       x.substr(1) + "\nend\n"},
+  };
+  for (bool no_scrub : {true, false}) {
+    SCOPED_TRACE(no_scrub ? "unscrubbed" : "scrubbed");
+    settings.no_scrub = no_scrub;
+    for (auto& c : cases) {
+      // The scrubber passes a CR on as an ordinary byte, so the texts are
+      // the same in both modes.
+      SCOPED_TRACE(c.title);
+      EXPECT_TRUE(joined(blocks_of(write("crlf.s", c.content))) == c.blocks);
+    }
   }
 }
 
