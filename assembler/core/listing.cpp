@@ -292,12 +292,13 @@ void print_lines(const listing_line& record, unsigned number, const std::string&
   }
 }
 
-// The high-level lines up to the one the record names (none when the file
-// cannot be read: there is nothing to show beside them).
+// The high-level lines up to the one the record names. A file that cannot
+// be read gives empty texts, numbered like the lines they stand for, as an
+// assembly source that cannot be read back does.
 void print_source(listing_source& file, const listing_line& record, int width) {
   listing_state& st = state();
   bool first = true;
-  while (file.stream && file.lines_read < record.source_line && !file.at_end) {
+  while (file.lines_read < record.source_line && !file.at_end) {
     if (first) page_check(&record);
     first = false;
     std::string text = read_source_line(file, width);
