@@ -306,8 +306,7 @@ int ozm_main(int argc, char** argv) {
   if (kept) {
     output_close(settings.output_file_name.c_str());
   } else {
-    output_discard();
-    remove_output_file();
+    discard_output_file();
   }
   report_set_fatal_cleanup(nullptr);
   input_end();
