@@ -219,6 +219,8 @@ bool pseudo_keeps_byte_packing(const pseudo_entry* entry) {
 
 bool pseudo_is_end(const pseudo_entry* entry) { return entry->routine == dir_end; }
 
+bool pseudo_stores_floats(const pseudo_entry* entry) { return entry->routine == dir_float_values; }
+
 std::int32_t expect_absolute() {
   expression e;
   expr(0, e);

@@ -33,6 +33,8 @@ const pseudo_entry* pseudo_lookup(const char* name);
 // 1-byte storage), and the ".end" entry.
 bool pseudo_keeps_byte_packing(const pseudo_entry* entry);
 bool pseudo_is_end(const pseudo_entry* entry);
+// The floating-point value directives (".float", ".double", "dc.s" ...).
+bool pseudo_stores_floats(const pseudo_entry* entry);
 
 // Shared parsing routines.
 std::int32_t expect_absolute();

@@ -325,6 +325,15 @@ void number_after_zero(expression& out) {
   const char d = *input_pos;
   switch (d) {
     case '$': parse_integer(10, out); return;
+    case '.':
+      // MRI «0.5» and «-0.0»: a fraction after a lone 0 makes a
+      // floating-point constant, as after any other digit.
+      if (mri() && is_digit(input_pos[1])) {
+        --input_pos;
+        parse_integer(0, out);
+        return;
+      }
+      break;
     case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
       parse_integer(mri() ? 0 : 8, out);
       return;
@@ -531,7 +540,11 @@ segment parse_operand(expression& out) {
     case '~':
     case '!': {
       parse_operand(out);
-      if (out.op == K::constant) {
+      if (c == '-' && out.op == K::big && out.number < 0) {
+        // A minus sign before a floating-point value is the value's own sign
+        // («#-2.25», «#-0.0» is negative zero), as a plus sign is.
+        float_negate(float_accumulator);
+      } else if (out.op == K::constant) {
         if (c == '-') {
           out.number = wrap_sub(0, out.number);
           out.is_unsigned = false;

@@ -32,14 +32,17 @@ class source_file {
   // The name used in messages about this file.
   const char* name() const { return name_; }
 
-  // Reads up to `size` bytes, as many as the file has; 0 at the end. A read
-  // error is reported and counts as the end of the file.
+  // Reads up to `size` bytes, as many as the file has; 0 at the end. A CR
+  // directly before a LF is left out. A read error is reported (and counted)
+  // and counts as the end of the file.
   std::size_t read(char* dest, std::size_t size);
   // Closes the file; a failing close is reported.
   void close();
 
  private:
   void check_first_line();
+  bool take_newline();
+  std::size_t drop_carriage_returns(char* dest, std::size_t size);
   void drop();
 
   std::FILE* stream_ = nullptr;
@@ -47,7 +50,7 @@ class source_file {
   bool scrub_ = true;
   bool at_end_ = false;
   // Bytes of the first line read by the "#NO_APP" test, handed out first.
-  char prefix_[8] = {};
+  char prefix_[10] = {};
   unsigned char prefix_size_ = 0;
   unsigned char prefix_pos_ = 0;
 };

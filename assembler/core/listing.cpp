@@ -157,7 +157,8 @@ void page_check(const listing_line* record) {
   st.eject_pending = false;
 }
 
-// Reads the next line of a file back, keeping at most width - 1 characters.
+// Reads the next line of a file back, keeping at most width - 1 characters
+// (a CR before the line's LF is not one of them).
 // At the end of the file "..." is appended and the file is marked so. A file
 // at its end gives an empty text; so does each line of a file that cannot be
 // read (standard input, a file gone since), which still counts its lines so
@@ -172,8 +173,14 @@ std::string read_source_line(listing_source& file, int width) {
   if (file.lines_read == 0) std::rewind(file.stream);
   const std::size_t keep = width > 1 ? static_cast<std::size_t>(width - 1) : 0;
   int c;
-  while ((c = std::getc(file.stream)) != EOF && c != '\n')
-    if (text.size() < keep) text.push_back(static_cast<char>(c));
+  bool kept_cr = false;  // the last byte kept is a CR
+  while ((c = std::getc(file.stream)) != EOF && c != '\n') {
+    const bool kept = text.size() < keep;
+    if (kept) text.push_back(static_cast<char>(c));
+    kept_cr = kept && c == '\r';
+  }
+  // A CR LF line end is listed like a LF one.
+  if (c == '\n' && kept_cr) text.pop_back();
   if (c == EOF) {
     file.at_end = true;
     text += "...";
@@ -285,12 +292,13 @@ void print_lines(const listing_line& record, unsigned number, const std::string&
   }
 }
 
-// The high-level lines up to the one the record names (none when the file
-// cannot be read: there is nothing to show beside them).
+// The high-level lines up to the one the record names. A file that cannot
+// be read gives empty texts, numbered like the lines they stand for, as an
+// assembly source that cannot be read back does.
 void print_source(listing_source& file, const listing_line& record, int width) {
   listing_state& st = state();
   bool first = true;
-  while (file.stream && file.lines_read < record.source_line && !file.at_end) {
+  while (file.lines_read < record.source_line && !file.at_end) {
     if (first) page_check(&record);
     first = false;
     std::string text = read_source_line(file, width);

@@ -17,11 +17,22 @@ int errors_reported = 0;
 bool header_printed = false;
 position_provider current_position = nullptr;
 listing_message_sink listing_sink = nullptr;
+fatal_cleanup cleanup_before_exit = nullptr;
 
 // A formatted message is at most 199 characters; longer texts are cut.
 constexpr std::size_t message_buffer_size = 200;
 
 std::size_t bytes_allocated = 0;
+
+// Every run that ends early goes through here, so that the cleanup (removal
+// of the object file) happens whatever stopped the run.
+[[noreturn]] void exit_failed() {
+  if (fatal_cleanup cleanup = cleanup_before_exit) {
+    cleanup_before_exit = nullptr;
+    cleanup();
+  }
+  std::exit(1);
+}
 
 source_position where_now() {
   return current_position ? current_position() : source_position{};
@@ -59,13 +70,14 @@ void report(bool is_error, const char* file, unsigned line, const char* format, 
   std::fprintf(stderr, "\n%s%sCan not %s %lu bytes after allocating %lu bytes\n", name,
                *name ? ": " : "", verb, static_cast<unsigned long>(size),
                static_cast<unsigned long>(bytes_allocated));
-  std::exit(1);
+  exit_failed();
 }
 
 }  // namespace
 
 void report_set_position_provider(position_provider provider) { current_position = provider; }
 void report_set_listing_sink(listing_message_sink sink) { listing_sink = sink; }
+void report_set_fatal_cleanup(fatal_cleanup cleanup) { cleanup_before_exit = cleanup; }
 
 void report_warning(const char* format, ...) {
   if (no_warnings) return;
@@ -105,7 +117,7 @@ void report_fatal(const char* format, ...) {
   va_end(args);
   print_prefix(nullptr, 0);
   std::fprintf(stderr, "Fatal error: %s\n", text);
-  std::exit(1);
+  exit_failed();
 }
 
 void report_system_error(const char* format, const char* name) {
@@ -118,12 +130,22 @@ void report_system_error(const char* format, const char* name) {
   errno = 0;
 }
 
+void report_counted_system_error(const char* format, const char* name) {
+  ++errors_reported;
+  report_system_error(format, name);
+}
+
+void report_fatal_system_error(const char* format, const char* name) {
+  report_system_error(format, name);
+  exit_failed();
+}
+
 void internal_assert_failure(const char* source, int line, const char* function) {
   print_prefix(nullptr, 0);
   std::fputs("Internal error!\nAssertion failure", stderr);
   if (function) std::fprintf(stderr, " in %s", function);
   std::fprintf(stderr, " at %s line %d.\nPlease report this bug.\n", source, line);
-  std::exit(1);
+  exit_failed();
 }
 
 void internal_abort(const char* source, int line, const char* function) {
@@ -131,7 +153,7 @@ void internal_abort(const char* source, int line, const char* function) {
   std::fprintf(stderr, "Internal error, aborting at %s line %d", source, line);
   if (function) std::fprintf(stderr, " in %s", function);
   std::fputs("\nPlease report this bug.\n", stderr);
-  std::exit(1);
+  exit_failed();
 }
 
 int warnings_so_far() { return warnings_reported; }

@@ -19,6 +19,11 @@ void report_set_position_provider(position_provider provider);
 using listing_message_sink = void (*)(const char* text, bool is_error);
 void report_set_listing_sink(listing_message_sink sink);
 
+// Called once before the run ends early (fatal, system, internal and
+// allocation failures): the driver installs the removal of the object file.
+using fatal_cleanup = void (*)();
+void report_set_fatal_cleanup(fatal_cleanup cleanup);
+
 // -W: warnings are neither printed nor counted.
 extern bool no_warnings;
 // The program name as invoked (used by allocation-failure messages).
@@ -34,6 +39,10 @@ extern const char* program_name;
 // `format` holds one "%s" for `name`; appends ": " and the text of errno, then
 // clears errno.
 void report_system_error(const char* format, const char* name);
+// As report_system_error, and counted as an error: the run fails.
+void report_counted_system_error(const char* format, const char* name);
+// As report_system_error, then the run ends with status 1.
+[[noreturn]] void report_fatal_system_error(const char* format, const char* name);
 
 [[noreturn]] void internal_assert_failure(const char* source, int line, const char* function);
 [[noreturn]] void internal_abort(const char* source, int line, const char* function);

@@ -1,6 +1,7 @@
 #include "assembler/core/ozm.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -244,6 +245,21 @@ void perform_an_assembly_pass(const std::vector<std::string>& files) {
   for (std::size_t i = 1; i < files.size(); ++i) read_source_file(files[i].c_str());
 }
 
+// Removes the object file of a failed run, and an old file of that name.
+// Only a plain file (or a link) is removed: an output such as /dev/null or
+// a named pipe is left alone.
+void remove_output_file() {
+  const char* name = settings.output_file_name.c_str();
+  struct stat info;
+  if (::lstat(name, &info) != 0) return;
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) std::remove(name);
+}
+
+void discard_output_file() {
+  output_discard();
+  remove_output_file();
+}
+
 }  // namespace
 
 int ozm_main(int argc, char** argv) {
@@ -269,6 +285,8 @@ int ozm_main(int argc, char** argv) {
   listing_begin();
 
   std::vector<std::string> files = parse_args(argc, argv);
+  // From here on a run that ends early leaves no object behind.
+  report_set_fatal_cleanup(discard_output_file);
   for (const defsym_request& request : defsym_requests)
     symbol_define_absolute(request.name, request.value);
 
@@ -280,14 +298,19 @@ int ozm_main(int argc, char** argv) {
 
   perform_an_assembly_pass(files);
 
-  bool blocked = settings.warnings_block_output && warnings_so_far() > 0;
-  bool kept = any_file_started() && errors_so_far() == 0 && !blocked;
+  auto blocked = [] { return settings.warnings_block_output && warnings_so_far() > 0; };
+  bool kept = any_file_started() && errors_so_far() == 0 && !blocked();
   if (kept) emit_object_file();
   listing_finish(settings.listing_file_name.c_str());
-  if (kept)
+  // Errors and warnings found while the object was written (fixups applied
+  // at output time, field ranges, relocation counts) fail the run as well.
+  kept = kept && errors_so_far() == 0 && !blocked();
+  if (kept) {
     output_close(settings.output_file_name.c_str());
-  else
-    std::remove(settings.output_file_name.c_str());
+  } else {
+    discard_output_file();
+  }
+  report_set_fatal_cleanup(nullptr);
   input_end();
 
   if (settings.show_statistics) {
@@ -300,5 +323,5 @@ int ozm_main(int argc, char** argv) {
     std::fprintf(stderr, "%s: data size %ld\n", argv[0],
                  static_cast<long>(heap.arena + heap.hblkhd));
   }
-  return errors_so_far() > 0 || blocked ? 1 : 0;
+  return errors_so_far() > 0 || blocked() ? 1 : 0;
 }

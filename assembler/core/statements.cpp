@@ -200,12 +200,32 @@ void instruction_statement(char* name, char saved) {
   *input_pos++ = end;
 }
 
+// «.float :3F800000»: the scrubber joins a blank and a colon to the word
+// before them, so a floating-point value directive with raw bits in the
+// colon form arrives as «.float:3F800000», which looks like a label. A
+// dot name of such a directive, with a hexadecimal digit or "_" after the
+// colon, stays the directive. `name` ends at input_pos, where the colon was.
+const pseudo_entry* float_directive_before_colon(const char* name) {
+  if (settings.mri_mode || name[0] != '.') return nullptr;
+  const char after = input_pos[1];
+  if (!is_hex_digit(after) && after != '_') return nullptr;
+  std::string lower(name + 1, static_cast<const char*>(input_pos));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const pseudo_entry* entry = pseudo_lookup(lower.c_str());
+  return entry && pseudo_stores_floats(entry) ? entry : nullptr;
+}
+
 // A name at the start of a statement: label, assignment, directive, macro
 // or instruction. Returns false when the file ends here (".end").
 bool name_statement() {
   char* name = input_pos;
   char t = read_symbol_name();
   if (t == ':') {
+    if (const pseudo_entry* entry = float_directive_before_colon(name)) {
+      restore_name_end(t);
+      entry->routine(entry->arg);
+      return true;
+    }
     char* value;
     if (settings.mri_mode && mri_assignment_follows(input_pos + 1, &value)) {
       assignment(name, t, value);

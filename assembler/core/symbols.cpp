@@ -92,11 +92,13 @@ void symbol_begin() {
   absolute_symbol.frag = &zero_frag;
 }
 
-symbol* symbol_make_detached(std::string_view name, segment seg, std::int32_t value, frag* f) {
+namespace {
+
+symbol* make_symbol(std::string_view name, bool fold_case, segment seg, std::int32_t value, frag* f) {
   auto* copy = static_cast<char*>(notes_pool.allocate(name.size() + 1));
   std::memcpy(copy, name.data(), name.size());
   copy[name.size()] = '\0';
-  if (!case_sensitive)
+  if (fold_case)
     for (char* p = copy; *p; ++p)
       if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   symbol* sym = std::construct_at(static_cast<symbol*>(notes_pool.allocate(sizeof(symbol))));
@@ -109,8 +111,20 @@ symbol* symbol_make_detached(std::string_view name, segment seg, std::int32_t va
   return sym;
 }
 
+}  // namespace
+
+symbol* symbol_make_detached(std::string_view name, segment seg, std::int32_t value, frag* f) {
+  return make_symbol(name, !case_sensitive, seg, value, f);
+}
+
 symbol* symbol_make_chained(std::string_view name, segment seg, std::int32_t value, frag* f) {
   symbol* sym = symbol_make_detached(name, seg, value, f);
+  chain_append(sym, symbol_last, symbol_root, symbol_last);
+  return sym;
+}
+
+symbol* symbol_make_chained_as_named(std::string_view name, segment seg, std::int32_t value, frag* f) {
+  symbol* sym = make_symbol(name, false, seg, value, f);
   chain_append(sym, symbol_last, symbol_root, symbol_last);
   return sym;
 }

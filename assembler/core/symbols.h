@@ -102,6 +102,10 @@ void symbol_begin();
 
 symbol* symbol_make_detached(std::string_view name, segment seg, std::int32_t value, frag* f);
 symbol* symbol_make_chained(std::string_view name, segment seg, std::int32_t value, frag* f);
+// As symbol_make_chained, but the name is kept exactly as given even when
+// user names are case-folded: the object format's own symbols (the file
+// symbol, the section symbols) must keep the names readers look for.
+symbol* symbol_make_chained_as_named(std::string_view name, segment seg, std::int32_t value, frag* f);
 // Enters sym under its name, replacing an entry of the same name; a failure
 // is fatal.
 void symbol_enter(symbol* sym);

@@ -612,6 +612,16 @@ float_format float_format_for(char type_letter) {
   return {};
 }
 
+void float_negate(float_number& value) {
+  switch (value.sign) {
+    case '+': value.sign = '-'; break;
+    case '-': value.sign = '+'; break;
+    case 'P': value.sign = 'N'; break;
+    case 'N': value.sign = 'P'; break;
+    default: break;
+  }
+}
+
 int float_read_decimal(const char*& position, float_number& out, std::string_view decimal_marks,
                        std::string_view exponent_marks) {
   const char* p = position;

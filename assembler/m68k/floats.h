@@ -100,6 +100,10 @@ inline int float_read_decimal(char*& position, float_number& out,
   return result;
 }
 
+// Changes the sign of `value`: a number (zero too) and an infinity change
+// sign, a not-a-number stays.
+void float_negate(float_number& value);
+
 // Packs `value` into `word_count` words (most significant first) with
 // `exponent_bits` exponent bits: 2/8 single, 4/11 double, 6/15 extended,
 // 6/packed_decimal_exponent_bits packed decimal. Returns true on success;

@@ -300,9 +300,20 @@ void m68k_ip(instruction& insn, char* statement) {
     return;
   }
 
-  // MRI: an instruction without operands ignores the rest of the line.
+  // MRI: an instruction without operands ignores the rest of the line. The
+  // variant taken is the first without operands that the selected processor
+  // has (pflusha is f518 on the 68040, f000 2400 with a 68851 or 68030).
   if (settings.mri_mode && first->operand_count == 0) {
-    take_variant(insn, *first);
+    std::uint32_t no_operand_arch = 0;
+    for (const opcode_variant* v = first; v; v = v->next_variant) {
+      if (v->operand_count != 0) continue;
+      if (v->cpu_mask & selected_processors) {
+        take_variant(insn, *v);
+        return;
+      }
+      no_operand_arch |= v->cpu_mask;
+    }
+    insn.error = architecture_message(no_operand_arch);
     return;
   }
 

@@ -195,12 +195,9 @@ void coff_dim(int) {
       ++input_pos;
       continue;
     }
-    if (!is_end_of_statement(*input_pos)) {
-      // A warning, not an error: the rest of the statement goes unread.
-      report_warning("badly formed .dim directive ignored");
-      skip_rest_silently();
-      return;
-    }
+    // Anything else ends the dimensions with a warning; what is left then
+    // fails the end-of-statement check like after any directive.
+    if (!is_end_of_statement(*input_pos)) report_warning("badly formed .dim directive ignored");
     break;
   }
   expect_end_of_statement();

@@ -105,7 +105,7 @@ void coff_symbol_created(symbol* sym) {
 }
 
 symbol* make_file_symbol(const char* name) {
-  symbol* sym = symbol_make_chained(".file", seg_debug, 0, &zero_frag);
+  symbol* sym = symbol_make_chained_as_named(".file", seg_debug, 0, &zero_frag);
   sym->coff.sclass = coff_class_file;
   sym->coff.numaux = 1;
   std::memset(sym->coff.aux, 0, sizeof sym->coff.aux);
@@ -133,8 +133,8 @@ symbol* make_file_symbol(const char* name) {
 }
 
 symbol* make_section_symbol(std::string_view name, segment seg) {
-  symbol* sym = symbol_make_chained(name.substr(0, std::min(name.size(), section_name_max)), seg,
-                                    0, &zero_frag);
+  symbol* sym = symbol_make_chained_as_named(
+      name.substr(0, std::min(name.size(), section_name_max)), seg, 0, &zero_frag);
   sym->coff.sclass = coff_class_static;
   sym->coff.numaux = 1;
   sym->coff.obj_flags |= is_section_symbol;

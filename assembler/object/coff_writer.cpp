@@ -56,8 +56,16 @@ constexpr std::int32_t s(u32 v) { return static_cast<std::int32_t>(v); }
 
 const dax_coff_records& records() { return *output_handle->target->coff_records; }
 
+// A write that fails (a full disc, an output that takes no data) ends the
+// run: a damaged object must not pass for a good one.
 void put_bytes(const void* data, std::size_t n) {
-  if (n) dax_put_bytes(data, 1, n, output_handle);
+  if (n && dax_put_bytes(data, 1, n, output_handle) != n)
+    report_fatal_system_error("FATAL: Can't write %s", settings.output_file_name.c_str());
+}
+
+void move_to(std::int32_t position) {
+  if (dax_move_to(output_handle, position, 0) != 0)
+    report_fatal_system_error("FATAL: Can't write %s", settings.output_file_name.c_str());
 }
 
 frag* first_frag_of(unsigned seg) {
@@ -205,7 +213,10 @@ void order_symbol_table() {
         }
       }
       coff_entry& r = sym->coff;
-      if (settings.data_in_text && symbol_segment(sym) == seg_e1) r.scnum = 1;
+      // -R: symbols of the data section count as text; the .data section
+      // symbol still describes its own (empty) section.
+      if (settings.data_in_text && symbol_segment(sym) == seg_e1 && !(r.obj_flags & is_section_symbol))
+        r.scnum = 1;
       resolve_symbol_value(sym);
       if (r.sclass == coff_class_null) {
         bool undefined = (r.scnum == 0 && value_of(sym) == 0) || r.scnum < -1;
@@ -665,7 +676,7 @@ void write_symbol_table() {
 }
 
 void write_headers(std::int32_t symbol_table_offset) {
-  dax_move_to(output_handle, 0, 0);
+  move_to(0);
   coff_filehdr fh;
   fh.magic = coff_m68k_magic;
   fh.section_count = static_cast<std::uint16_t>(state->section_count);
@@ -726,10 +737,7 @@ std::uint32_t size_section(unsigned seg) {
 void emit_object_file() {
   const char* file_name = settings.output_file_name.c_str();
   output_handle = dax_create_output(file_name, "coff-m68k");
-  if (!output_handle) {
-    report_system_error("FATAL: Can't create %s", file_name);
-    std::exit(EXIT_FAILURE);
-  }
+  if (!output_handle) report_fatal_system_error("FATAL: Can't create %s", file_name);
   dax_choose_format(output_handle, dax_object);
 
   writer_state st;
@@ -774,7 +782,7 @@ void emit_object_file() {
   }
 
   st.file_position = coff_filehdr_size + coff_scnhdr_size * st.section_count;
-  dax_move_to(output_handle, s(st.file_position), 0);
+  move_to(s(st.file_position));
   fill_section();
   write_relocations();
   write_line_numbers();
@@ -790,8 +798,12 @@ void output_close(const char* file_name) {
   if (!output_handle) return;
   dax_handle* handle = output_handle;
   output_handle = nullptr;
-  if (!dax_release(handle)) {
-    report_system_error("FATAL: Can't close %s\n", file_name);
-    std::exit(EXIT_FAILURE);
-  }
+  if (!dax_release(handle)) report_fatal_system_error("FATAL: Can't close %s\n", file_name);
+}
+
+void output_discard() {
+  if (!output_handle) return;
+  dax_handle* handle = output_handle;
+  output_handle = nullptr;
+  dax_release(handle);
 }

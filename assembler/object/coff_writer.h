@@ -31,12 +31,14 @@ using frag_converter = void (*)(frag* f, segment seg);
 void coff_writer_set_frag_converter(frag_converter convert);
 
 // Writes the whole object file named by settings.output_file_name. Called
-// once, at the end of an error-free run. A file that cannot be created ends
-// the run ("FATAL: Can't create %s").
+// once, at the end of an error-free run. A file that cannot be created or
+// written ends the run ("FATAL: Can't create %s", "FATAL: Can't write %s").
 void emit_object_file();
 // Releases the object file's handle ("FATAL: Can't close %s\n" and status 1
 // on failure). Nothing happens when no object was written.
 void output_close(const char* file_name);
+// Releases the handle without a message, for an object that is to be removed.
+void output_discard();
 
 // Size of a segment's frag chain (address just past its last frag); stored
 // as the section's size.

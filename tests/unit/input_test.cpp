@@ -215,11 +215,42 @@ TEST_F(input, first_line_no_app) {
       {"hash alone", false, "#\n nop\n", "\n nop\n"},
       {"empty file", false, "", ""},
       {"one newline", true, "\n", "\n"},
+      {"#NO_APP with a CR LF end", false, "#NO_APP\r\n movel  d0 , d1 | c\r\n",
+       "\n movel  d0 , d1 | c\n"},
+      {"#NO_APP, CR, other byte is no marker", true, "#NO_APP\rx\n nop\n", "#NO_APP\rx\n nop\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.title);
     settings.no_scrub = c.no_scrub;
     EXPECT_EQ(joined(blocks_of(write("first.s", c.content))), c.blocks);
+  }
+}
+
+TEST_F(input, cr_before_lf_is_dropped) {
+  const std::string x(32767, 'x');  // the first raw block ends after one more byte
+  struct {
+    const char* title;
+    std::string content;
+    std::string blocks;
+  } cases[] = {
+      {"every line", "a\r\nb\r\n\r\n", "a\nb\n\n"},
+      {"a lone CR stays", "a\rb\n", "a\rb\n"},
+      {"the CR before a CR LF stays", "a\r\r\n", "a\r\n"},
+      {"CR ends the first raw block, LF begins the next", x + "\r\nend\r\n", x + "\nend\n"},
+      {"CR, then CR LF across the end of the first raw block", x.substr(1) + "\r\r\nend\n",
+       x.substr(1) + "\r\nend\n"},
+      {"CR LF as the last two bytes of the first raw block", x.substr(1) + "\r\nend\r\n",
+       x.substr(1) + "\nend\n"},
+  };
+  for (bool no_scrub : {true, false}) {
+    SCOPED_TRACE(no_scrub ? "unscrubbed" : "scrubbed");
+    settings.no_scrub = no_scrub;
+    for (auto& c : cases) {
+      // The scrubber passes a CR on as an ordinary byte, so the texts are
+      // the same in both modes.
+      SCOPED_TRACE(c.title);
+      EXPECT_TRUE(joined(blocks_of(write("crlf.s", c.content))) == c.blocks);
+    }
   }
 }
 
@@ -427,7 +458,7 @@ TEST_F(input, scrubbed_last_line_gets_its_newline) {
   EXPECT_EQ(err.find("Partial line"), std::string::npos) << err;
 }
 
-TEST_F(input, read_failure_is_a_system_error_and_ends_the_file) {
+TEST_F(input, read_failure_is_a_counted_system_error_and_ends_the_file) {
   // A directory opens for reading on this host but every read fails.
   std::string d = path("sub");
   ASSERT_TRUE(mkdir(d.c_str(), 0700) == 0 || errno == EEXIST);
@@ -436,7 +467,7 @@ TEST_F(input, read_failure_is_a_system_error_and_ends_the_file) {
       {
         std::vector<seen_line> lines = read_all(d);
         rmdir(d.c_str());
-        std::exit(lines.empty() && errors_so_far() == 0 ? 0 : 2);
+        std::exit(lines.empty() && errors_so_far() == 1 ? 0 : 2);
       },
       testing::ExitedWithCode(0),
       "^" + ed + ": Assembler messages:\n" + ed + ":0: Can't read from " + ed +

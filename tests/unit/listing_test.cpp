@@ -69,8 +69,8 @@ TEST(listing_test, high_level_lines_come_before_the_line_that_names_them) {
   emit("\x70\x01");
   listing_mark_line_at("a.s", 4);
   emit("\x4e\x75");
-  // A high-level file that cannot be read shows nothing (and the listing
-  // does not wait for lines that never come).
+  // A high-level file that cannot be read shows its lines as empty texts,
+  // numbered up to the line named.
   listing_mark_line_at("a.s", 5);
   listing_mark_source_file("missing.c");
   listing_mark_source_line(7);
@@ -86,6 +86,13 @@ TEST(listing_test, high_level_lines_come_before_the_line_that_names_them) {
             "   3:hl.c          ****   return 1;\n"
             "   3 0000 7001      \t moveq #1,d0\n"
             "   4 0002 4E75      \t rts\n"
+            "   1:missing.c     **** \n"
+            "   2:missing.c     **** \n"
+            "   3:missing.c     **** \n"
+            "   4:missing.c     **** \n"
+            "   5:missing.c     **** \n"
+            "   6:missing.c     **** \n"
+            "   7:missing.c     **** \n"
             "   5               \t| end\n");
 
   for (const char* name : {"hl.c", "a.s", "out.lst"}) std::remove(name);

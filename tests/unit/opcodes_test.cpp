@@ -468,8 +468,10 @@ TEST(opcode_table, hand_assembled_encodings) {
       // CPU32.
       {"bgnd", "", 0x4afa0000, 1},
       {"lpstop", "#w", 0xf80001c0, 2},
-      {"tblsb", "`sD1", 0xf8000900, 2},      // signed, table form, round
-      {"tblsnw", "`sD1", 0xf8000d40, 2},     // no rounding
+      {"tblsb", "`sD1", 0xf8000900, 2},      // signed (bit 11), table in memory (bit 8), round
+      {"tblsnw", "`sD1", 0xf8000d40, 2},     // no rounding (bit 10)
+      {"tblub", "`sD1", 0xf8000100, 2},      // unsigned, table in memory
+      {"tblsnb", "DsD3D1", 0xf8000c00, 2},   // signed, no rounding, register interpolate
       {"tbluw", "DsD3D1", 0xf8000040, 2},    // unsigned, register interpolate
       {"tblunl", "DsD3D1", 0xf8000480, 2},
       // 68881 forms capstone misreads.

@@ -195,7 +195,7 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  61 62 63 64 00 00
 
-### raw float bits (the scrubber would join the colon to the name, so -f)
+### raw float bits without scrubbing
 file a.s
 | .float :3F800000
 $ ozm -f -o a.o a.s
@@ -204,6 +204,39 @@ $ ozdump -t -s a.o
 stdout contains
 | section 1 contents (.text)
 |   00000000  3f 80 00 00
+
+### raw float bits after a blank: the colon form without a type letter
+# The scrubber joins « :» to the directive's name; it stays the directive.
+file a.s
+| .float :3F800000
+| .double :4
+| .float :3f_80
+| .SINGLE :3F800000, :40_00
+| .dc.d :_3ff0
+| .float :123456789A
+| .byte 1
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:6: Warning: Floating point constant too large
+| a.s:6: Error: Rest of line ignored. First ignored character is `9'.
+absent a.o
+$ ozm -aln -o a.o a.s
+status 1
+stderr any
+stdout contains glob
+|    1 ???? 3F80 0000 *.float :3F800000
+|    2 ???? 4000 0000 *.double :4
+|    2      0000 0000 *
+|    3 ???? 3F80 0000 *.float :3f_80
+|    4 ???? 3F80 0000 *.SINGLE :3F800000, :40_00
+|    4      4000 0000 *
+|    5 ???? 3FF0 0000 *.dc.d :_3ff0
+|    5      0000 0000 *
+|    6              *.float :123456789A
+| ****  Error:Rest of line ignored. First ignored character is `9'.
+|    7 ???? 01 *.byte 1
 
 ### raw double bits
 file a.s

@@ -539,3 +539,19 @@ stdout contains
 |   00000000  01 00 03 00 02 00
 | section 2 contents (.data)
 |   none
+
+### with -R the .data section symbol stays the data section's own
+# The label d lands in text; .data keeps section 2 and its address (6, the
+# size of text), with length 0.
+file a.s
+| nop
+| .data
+| d: .long 1
+$ ozm -R -o a.o a.s
+$ ozdump -t -y a.o
+stdout contains
+|   [2] name: d, value: 0x00000002, section: 1 (.text), type: 0x0000, class: 6 (label), aux: 0
+|   [3] name: .text, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
+|   [4] aux section length: 6, relocations: 0, line numbers: 0
+|   [5] name: .data, value: 0x00000006, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 1
+|   [6] aux section length: 0, relocations: 0, line numbers: 0

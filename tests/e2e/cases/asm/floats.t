@@ -110,6 +110,88 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  f2 3c 48 00 3f ff 00 00 c0 00 00 00 00 00 00 00
 
+### negative floating-point immediates in every size
+# A minus sign before a floating-point literal is part of it: 4400, 5400,
+# 4800 and 4c00 are fmove from single, double, extended and packed decimal
+# to fp0 (5438 fcmp.d, 56a2 fadd.d to fp5). Single and double from
+# struct.pack('>f'/'>d', x) (-0.0 keeps its sign bit), extended from ext()
+# above (ext(-15000000000) -> c020 0000 df84 7580 0000 0000), packed decimal
+# in the 68881 layout: 8000 sign of the mantissa, 8010 the same with exponent
+# 010 in BCD, then integer digit 1 and fraction digits 5000...
+file a.s
+| 	fmove.s	#-1.5,%fp0
+| 	fmove.s	#-0.0,%fp0
+| 	fmove.s	#-2.5e-1,%fp0
+| 	fmove.s	#+2.5,%fp0
+| 	fmove.d	#-2.25,%fp0
+| 	fmove.d	#-0.0,%fp0
+| 	fmove.d	#-1.5e10,%fp0
+| 	fmove.x	#-1.5,%fp0
+| 	fmove.x	#-1.5e10,%fp0
+| 	fmove.x	#-0.0,%fp0
+| 	fmove.p	#-1.5,%fp0
+| 	fmove.p	#-1.5e10,%fp0
+| 	fmove.p	#-0.0,%fp0
+| 	fcmp.d	#-0.0,%fp0
+| 	fadd.d	#-2.25,%fp5
+| 	fmove.d	#-(2.25),%fp0
+$ ozm -o a.o a.s
+$ ozdump -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f2 3c 44 00 bf c0 00 00 f2 3c 44 00 80 00 00 00
+|   00000010  f2 3c 44 00 be 80 00 00 f2 3c 44 00 40 20 00 00
+|   00000020  f2 3c 54 00 c0 02 00 00 00 00 00 00 f2 3c 54 00
+|   00000030  80 00 00 00 00 00 00 00 f2 3c 54 00 c2 0b f0 8e
+|   00000040  b0 00 00 00 f2 3c 48 00 bf ff 00 00 c0 00 00 00
+|   00000050  00 00 00 00 f2 3c 48 00 c0 20 00 00 df 84 75 80
+|   00000060  00 00 00 00 f2 3c 48 00 80 00 00 00 00 00 00 00
+|   00000070  00 00 00 00 f2 3c 4c 00 80 00 00 01 50 00 00 00
+|   00000080  00 00 00 00 f2 3c 4c 00 80 10 00 01 50 00 00 00
+|   00000090  00 00 00 00 f2 3c 4c 00 80 00 00 00 00 00 00 00
+|   000000a0  00 00 00 00 f2 3c 54 38 80 00 00 00 00 00 00 00
+|   000000b0  f2 3c 56 a2 c0 02 00 00 00 00 00 00 f2 3c 54 00
+|   000000c0  c0 02 00 00 00 00 00 00
+
+### negative floating-point immediates in every size, MRI mode
+# «0.5»: a fraction after a lone 0 is a floating-point constant here too.
+file a.s
+| 	fmove.s	#-1.5,fp0
+| 	fmove.s	#-0.0,fp0
+| 	fmove.s	#-2.5e-1,fp0
+| 	fmove.s	#+2.5,fp0
+| 	fmove.d	#-2.25,fp0
+| 	fmove.d	#-0.0,fp0
+| 	fmove.d	#-1.5e10,fp0
+| 	fmove.x	#-1.5,fp0
+| 	fmove.x	#-1.5e10,fp0
+| 	fmove.x	#-0.0,fp0
+| 	fmove.p	#-1.5,fp0
+| 	fmove.p	#-1.5e10,fp0
+| 	fmove.p	#-0.0,fp0
+| 	fcmp.d	#-0.0,fp0
+| 	fadd.d	#-2.25,fp5
+| 	fmove.d	#-(2.25),fp0
+| 	fmove.d	#0.5,fp0
+$ ozm -M -o a.o a.s
+$ ozdump -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f2 3c 44 00 bf c0 00 00 f2 3c 44 00 80 00 00 00
+|   00000010  f2 3c 44 00 be 80 00 00 f2 3c 44 00 40 20 00 00
+|   00000020  f2 3c 54 00 c0 02 00 00 00 00 00 00 f2 3c 54 00
+|   00000030  80 00 00 00 00 00 00 00 f2 3c 54 00 c2 0b f0 8e
+|   00000040  b0 00 00 00 f2 3c 48 00 bf ff 00 00 c0 00 00 00
+|   00000050  00 00 00 00 f2 3c 48 00 c0 20 00 00 df 84 75 80
+|   00000060  00 00 00 00 f2 3c 48 00 80 00 00 00 00 00 00 00
+|   00000070  00 00 00 00 f2 3c 4c 00 80 00 00 01 50 00 00 00
+|   00000080  00 00 00 00 f2 3c 4c 00 80 10 00 01 50 00 00 00
+|   00000090  00 00 00 00 f2 3c 4c 00 80 00 00 00 00 00 00 00
+|   000000a0  00 00 00 00 f2 3c 54 38 80 00 00 00 00 00 00 00
+|   000000b0  f2 3c 56 a2 c0 02 00 00 00 00 00 00 f2 3c 54 00
+|   000000c0  c0 02 00 00 00 00 00 00 f2 3c 54 00 3f e0 00 00
+|   000000d0  00 00 00 00
+
 ### a decimal exponent beyond the power table cannot be converted
 file a.s
 | .double 1e3000

@@ -51,6 +51,71 @@ stderr
 | a.s:1: Error: .err encountered
 absent a.o
 
+### an error found while the object is written leaves no object either
+# A short branch to the very next instruction cannot be encoded; that is
+# found when the fixups are applied, after the file was created.
+file a.s
+|  bra.s next
+| next: nop
+file a.o
+| old contents
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: invalid byte branch offset
+absent a.o
+
+### too many relocations in one section: error, no object
+file a.s
+|  .rept 65536
+|  .long x
+|  .endr
+file a.o
+| old contents
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.o: reloc overflow: 0x10000 > 0xffff
+| a.s: Assembler messages:
+| a.s:3: Error: dax_coff_swap_scnhdr_out failed
+absent a.o
+
+### a fatal error removes an old object
+file a.s
+| x: nop
+| x: nop
+file a.o
+| old contents
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:2: Fatal error: Symbol x already defined.
+absent a.o
+
+### a failed write of the object fails the run; a device is never removed
+file a.s
+|  nop
+$ ozm -o /dev/full a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: FATAL: Can't write /dev/full: No space left on device
+exists /dev/full
+
+### a source that cannot be read (a directory) is an error
+file d/x
+| x
+file a.out
+| old contents
+$ ozm d
+status 1
+stderr
+| d: Assembler messages:
+| d:0: Can't read from d: Is a directory
+absent a.out
+
 ### a warning alone keeps the object
 file a.s
 | .fail 600

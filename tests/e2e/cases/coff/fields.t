@@ -1,5 +1,5 @@
 # Range checks of fields whose value is known only at the end of the run.
-# The object is still written; the run fails.
+# The run fails and leaves no object; the listing shows the bytes.
 
 ### .word of a late value above 32767
 file a.s
@@ -10,11 +10,12 @@ status 1
 stderr
 | a.s: Assembler messages:
 | a.s:1: Error: Signed .word overflow; switch may be too large; 40000 at 0x0
-exists a.o
-$ ozdump -t -s a.o
-stdout contains
-| section 1 contents (.text)
-|   00000000  9c 40
+absent a.o
+$ ozm -aln -o a.o a.s
+status 1
+stderr any
+stdout contains glob
+|    1 ???? 9C40 *.word x
 
 ### -J leaves the signed check out
 file a.s
@@ -37,7 +38,7 @@ stderr
 | a.s: Assembler messages:
 | a.s:2: Error: Value of 300 too large for field of 1 bytes at 0x1
 | a.s:2: Error: value out of range
-exists a.o
+absent a.o
 
 ### .word of a late value above 65535
 file a.s

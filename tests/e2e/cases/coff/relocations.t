@@ -102,11 +102,11 @@ status 1
 stderr
 | a.s: Assembler messages:
 | a.s:3: Error: Can't emit reloc {- e0-seg symbol "a"} @ file address 0.
-exists a.o
+absent a.o
 
 ### a relocation cannot name a symbol left out of the table
 # Undefined local labels and sums of undefined symbols have no entry in the
-# symbol table; the object is kept but the run fails.
+# symbol table; the run fails and leaves no object.
 file a.s
 | .long .Lfoo
 | .long 1f
@@ -120,7 +120,7 @@ stderr
 | a.s:2: Error: undefined local symbol "1:"
 | a.s:3: Error: undefined local symbol "2$"
 | a.s:4: Error: expression too complex for a relocation
-exists a.o
+absent a.o
 
 ### a branch to a label minus a later absolute symbol is complete in place
 # a is absolute only once the branches are folded. bra.w: x at 4, counted

@@ -20,17 +20,19 @@ $ ozdump -t -y a.o
 stdout contains
 |   [3] aux tag index: 0, line number: 0, size: 5, dimensions: 1 3 0 0, tv index: 0
 
-### a badly formed .dim warns and keeps the dimensions read before
+### a badly formed .dim warns, then the rest of the statement is an error
+# The end-of-statement check follows as after every directive; the .endef
+# after the ";" is still read.
 file a.s
 | .def _d; .val 0; .scl 8; .dim 2 3; .endef
+| .def _e; .endef
 $ ozm -o a.o a.s
+status 1
 stderr
 | a.s: Assembler messages:
 | a.s:1: Warning: badly formed .dim directive ignored
-$ ozdump -t -y a.o
-stdout contains
-|   [2] name: _d, value: 0x00000000, section: -1 (absolute), type: 0x0000, class: 8, aux: 1
-|   [3] aux tag index: 0, line number: 0, size: 0, dimensions: 2 0 0 0, tv index: 0
+| a.s:1: Error: Rest of line ignored. First ignored character is `3'.
+absent a.o
 
 ### a fifth dimension is left over for the end-of-statement check
 file a.s

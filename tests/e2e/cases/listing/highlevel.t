@@ -56,7 +56,7 @@ stdout escaped
 |    5               \t.ln 3
 |    6 0000 0100      \t.byte 1
 
-### a high-level file that cannot be read adds nothing
+### a high-level file that cannot be read: empty texts up to a line marker's line
 file a.s
 | .file "gone.c"
 | .appline 3
@@ -64,8 +64,24 @@ file a.s
 $ ozm -alhn -o a.o a.s
 stdout escaped
 |    1               \t.file "gone.c"
+|    1:gone.c        **** 
+|    2:gone.c        **** 
+|    3:gone.c        **** 
 |    2               \t.appline 3
 |    3 0000 0100      \t.byte 1
+
+### the lines of a high-level file that cannot be reopened print as empty texts
+file a.s
+|  .file "nosuch.c"
+|  .stabn 68,0,2,0
+|  nop
+$ ozm -ahln -o a.o a.s
+stdout escaped
+|    1               \t .file "nosuch.c"
+|    1:nosuch.c      **** 
+|    2:nosuch.c      **** 
+|    2               \t .stabn 68,0,2,0
+|    3 0000 4E71      \t nop
 
 ### with pages, the page header comes before the first high-level line
 file hl.c

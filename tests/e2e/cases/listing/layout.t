@@ -70,6 +70,9 @@ stdout escaped
 |    7 0000 0A0B      \t.word 0x0a0b
 
 ### lines read while the absolute section is current are listed with their own numbers
+# They make no record; each is still shown with its own number and without
+# bytes, never with the address and bytes of the next record (.byte 2),
+# which they did not produce.
 file a.s
 | a: .byte 1
 | .offset 0

@@ -440,8 +440,8 @@ stdout contains
 |   00000000  4a fa f8 00 01 c0 27 00
 
 ### CPU32 table lookup and interpolate
-# Second word: 0, Dx (14-12), 1 for a table in memory (11), R no rounding
-# (10), 0, S signed (8), size (7-6: 00 byte, 01 word, 10 long), then 000
+# Second word: 0, Dx (14-12), S signed (11), R no rounding (10), 0, 1 for
+# a table in memory (8), size (7-6: 00 byte, 01 word, 10 long), then 000
 # and Dyn for the register form; the first word is f800 with the effective
 # address, or f800 with Dym.
 file a.s
@@ -453,3 +453,57 @@ $ ozdump -t -s a.o
 stdout contains
 | section 1 contents (.text)
 |   00000000  f8 28 19 40 00 04 f8 02 44 83 f8 29 0d 00 00 02
+
+### CPU32 table lookups: words of the manual's own examples
+file a.s
+| 	tbls.b	%d2:%d3,%d4
+| 	tblsn.b	%d2:%d3,%d4
+| 	tblu.b	1234(%a1),%d1
+| 	tblu.l	(1000,%a6,%d3.l*8),%d1
+$ ozm -mcpu32 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f8 02 48 03 f8 02 4c 03 f8 29 11 00 04 d2 f8 36
+|   00000010  11 80 3f 20 03 e8
+
+### CPU32 table lookups: all twelve mnemonics in both forms
+# Bytes from the field layout above: S is set for tbls and tblsn, R for
+# tblsn and tblun, the memory bit for the 6(%a2) forms.
+file a.s
+| 	tbls.b	6(%a2),%d1
+| 	tbls.b	%d0:%d3,%d1
+| 	tbls.w	6(%a2),%d2
+| 	tbls.w	%d1:%d4,%d2
+| 	tbls.l	6(%a2),%d3
+| 	tbls.l	%d2:%d5,%d3
+| 	tblsn.b	6(%a2),%d4
+| 	tblsn.b	%d3:%d6,%d4
+| 	tblsn.w	6(%a2),%d5
+| 	tblsn.w	%d4:%d7,%d5
+| 	tblsn.l	6(%a2),%d6
+| 	tblsn.l	%d5:%d0,%d6
+| 	tblu.b	6(%a2),%d7
+| 	tblu.b	%d6:%d1,%d7
+| 	tblu.w	6(%a2),%d1
+| 	tblu.w	%d7:%d2,%d1
+| 	tblu.l	6(%a2),%d2
+| 	tblu.l	%d0:%d3,%d2
+| 	tblun.b	6(%a2),%d3
+| 	tblun.b	%d1:%d4,%d3
+| 	tblun.w	6(%a2),%d4
+| 	tblun.w	%d2:%d5,%d4
+| 	tblun.l	6(%a2),%d5
+| 	tblun.l	%d3:%d6,%d5
+$ ozm -mcpu32 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f8 2a 19 00 00 06 f8 00 18 03 f8 2a 29 40 00 06
+|   00000010  f8 01 28 44 f8 2a 39 80 00 06 f8 02 38 85 f8 2a
+|   00000020  4d 00 00 06 f8 03 4c 06 f8 2a 5d 40 00 06 f8 04
+|   00000030  5c 47 f8 2a 6d 80 00 06 f8 05 6c 80 f8 2a 71 00
+|   00000040  00 06 f8 06 70 01 f8 2a 11 40 00 06 f8 07 10 42
+|   00000050  f8 2a 21 80 00 06 f8 00 20 83 f8 2a 35 00 00 06
+|   00000060  f8 01 34 04 f8 2a 45 40 00 06 f8 02 44 45 f8 2a
+|   00000070  55 80 00 06 f8 03 54 86

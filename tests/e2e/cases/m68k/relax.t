@@ -146,10 +146,13 @@ stderr
 | a.s: Assembler messages:
 | a.s:1: Error: invalid byte branch offset
 | a.s:2: Error: invalid byte branch offset
-$ ozdump -s a.o
-stdout contains
-| section 1 contents (.text)
-|   00000000  60 00 60 ff
+absent a.o
+$ ozm -aln -o a.o a.s
+status 1
+stderr any
+stdout contains glob
+|    1 ???? 6000 *bra.s L1
+|    2 ???? 60FF *bra.s L1+1
 
 ### branches to another section and to undefined symbols, 68020
 file a.s
@@ -366,13 +369,17 @@ status 1
 stderr
 | a.s: Assembler messages:
 | a.s:1: Error: value out of range
-$ ozdump -s a.o
-stdout contains
-| section 1 contents (.text)
-|   00000000  41 fb 08 ca 00 00 00 00 00 00 00 00 00 00 00 00
-$ ozdump -s a.o
-stdout contains
-|   000000c0  00 00 00 00 00 00 00 00 00 00 00 00 4e 71
+absent a.o
+$ ozm -m68000 -aln -o a.o a.s
+status 1
+stderr any
+stdout contains glob
+|    1 ???? 41FB 08CA *lea L1(%pc,%d0),%a0
+$ ozm -m68000 -aln -o a.o a.s
+status 1
+stderr any
+stdout contains glob
+|    3 ???? 4E71 *L1:*nop
 
 ### pc-indexed reference to another section
 file a.s

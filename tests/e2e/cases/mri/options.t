@@ -65,6 +65,75 @@ stdout contains
 stdout contains
 | relocations: none
 
+### an instruction without operands takes the selected processor's variant
+# pflusha: f518 on the 68040 and 68060 (their own MMU), f000 2400 for the
+# 68851 and the 68030 (and the 68020, which has the 68851 by default); the
+# rest of the line is a comment. Without an MMU: the processor message.
+file a.s
+|  pflusha
+|  pflusha the rest is a comment
+$ ozm -M -m68020 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f0 00 24 00 f0 00 24 00
+$ ozm -M -m68030 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f0 00 24 00 f0 00 24 00
+$ ozm -M -m68851 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f0 00 24 00 f0 00 24 00
+$ ozm -M -m68040 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f5 18 f5 18
+$ ozm -M -m68060 -o a.o a.s
+$ ozdump -t -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  f5 18 f5 18
+$ ozm -M -m68000 -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: invalid instruction for this architecture; needs mmu (68030 or 68851) -- statement `pflusha' ignored
+| a.s:2: Error: invalid instruction for this architecture; needs mmu (68030 or 68851) -- statement `pflusha the' ignored
+absent a.o
+$ ozm -M -mcpu32 -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:1: Error: invalid instruction for this architecture; needs mmu (68030 or 68851) -- statement `pflusha' ignored
+| a.s:2: Error: invalid instruction for this architecture; needs mmu (68030 or 68851) -- statement `pflusha the' ignored
+absent a.o
+
+### opt nocase folds the user's names only
+# The file symbol and the section symbols keep the names a reader looks for.
+file a.s
+|  opt nocase
+| start nop
+|  section data
+| value dc.w 1
+$ ozm -M -o a.o a.s
+$ ozdump -t -y a.o
+stdout
+| symbols
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: fake
+|   [2] name: START, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 6 (label), aux: 0
+|   [3] name: VALUE, value: 0x00000002, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 0
+|   [4] name: .text, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
+|   [5] aux section length: 2, relocations: 0, line numbers: 0
+|   [6] name: .data, value: 0x00000002, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 1
+|   [7] aux section length: 2, relocations: 0, line numbers: 0
+|   [8] name: .bss, value: 0x00000004, section: 3 (.bss), type: 0x0000, class: 3 (static), aux: 1
+|   [9] aux section length: 0, relocations: 0, line numbers: 0
+
 ### opt d keeps local symbols
 file a.s
 |  opt d
