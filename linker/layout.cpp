@@ -45,9 +45,9 @@ class layout_engine {
     for (int pass = 0; pass < 2; ++pass) {
       final_ = pass == 1;
       assign_addresses();
+      if (final_) check_regions();
       if (diag_error_count()) return false;
     }
-    check_regions();
     finish_outputs();
     return diag_error_count() == 0;
   }

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.verbose) print_version();
-  if (options.inputs.empty()) {
+  if (options.inputs.empty() && options.scripts.empty()) {
     if (options.verbose) return 0;
     diag_error("no input files");
     return 1;
