@@ -44,8 +44,10 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
         out.value = s.final_value();
         if (!file_entry) {
           output_symbol f;
-          f.name = file->source_name.empty() ? std::string_view(file->name)
-                                             : std::string_view(file->source_name);
+          // The assembler names a source without a file directive "fake";
+          // the object's own name says more.
+          bool named = !file->source_name.empty() && file->source_name != "fake";
+          f.name = named ? std::string_view(file->source_name) : std::string_view(file->name);
           f.is_file = true;
           list.push_back(f);
           file_entry = true;
