@@ -1,4 +1,5 @@
 // zelk: the linker of the tool chain.
+#include <cstdarg>
 #include <cstdio>
 
 #include "linker/context.h"
@@ -7,8 +8,18 @@
 #include "linker/layout.h"
 #include "linker/link.h"
 #include "linker/options.h"
+#include "objlib/dax.h"
+
+namespace {
+
+// The library's own messages are not printed: the linker reports the
+// failure in its words.
+void quiet_library(const char*, std::va_list) {}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  dax_set_error_handler(quiet_library);
   link_options options;
   switch (parse_options(argc, argv, options)) {
     case option_action::fail:
