@@ -113,3 +113,29 @@ $ zelk -r -o ab.o a.o b.o
 $ zelk -o prog ab.o
 $ qemu-m68k prog
 status 8
+
+### with -N the data follows the text on the same page, in one segment, and runs
+file start.s
+| .globl _start
+| _start:
+|  move.l #4,%d0
+|  move.l #1,%d1
+|  move.l #msg,%d2
+|  move.l #3,%d3
+|  trap #0
+|  move.l #1,%d0
+|  move.l count,%d1
+|  trap #0
+| .data
+| msg: .ascii "ok\n"
+| .even
+| count: .long 11
+$ ozm -o start.o start.s
+$ zelk -N -o prog start.o
+$ qemu-m68k prog
+status 11
+stdout
+| ok
+$ llvm-readelf-19 -l prog
+stdout contains glob
+|   LOAD           0x002000 0x80000000 0x80000000 * * RWE 0x2000
