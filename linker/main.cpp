@@ -1,6 +1,7 @@
 // zelk: the linker of the tool chain.
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 
 #include "linker/context.h"
 #include "linker/default_layout.h"
@@ -8,6 +9,7 @@
 #include "linker/layout.h"
 #include "linker/link.h"
 #include "linker/options.h"
+#include "linker/output_file.h"
 #include "objlib/dax.h"
 
 namespace {
@@ -39,5 +41,12 @@ int main(int argc, char** argv) {
     diag_error("no input files");
     return 1;
   }
-  return run_link(options) ? 0 : 1;
+  try {
+    return run_link(options) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    // The output was never renamed into place; an old one is removed.
+    remove_output_file(options.output);
+    diag_error("out of memory");
+    return 1;
+  }
 }

@@ -84,7 +84,14 @@ std::unique_ptr<object_file> make_object(std::string display_name,
     section.size = data.header.size;
     section.old_address = data.header.virtual_address;
     section.coff = &data;
-    if (section.kind != section_kind::bss) section.contents = data.contents;
+    if (section.kind != section_kind::bss) {
+      section.contents = data.contents;
+      if (section.size != 0 && section.contents.empty()) {
+        diag_error("%s: section %s: its %u bytes of contents are missing", file->name.c_str(),
+                   section.name.c_str(), section.size);
+        return nullptr;
+      }
+    }
     if (!data.line_numbers.empty()) file->has_line_numbers = true;
     for (const coff_reloc& r : data.relocations) {
       if (r.address < section.old_address || r.address - section.old_address > section.size ||
