@@ -437,7 +437,9 @@ class parser {
       expect("(", true);
       script_token inner = next(true);
       if (inner.what != tk::name) fail("syntax error in KEEP before " + describe(inner), inner.line);
-      script_input in = input_spec(inner.text);
+      std::string pattern = inner.text;
+      while (lex_.take_glued(':')) pattern += ":" + name(true);
+      script_input in = input_spec(pattern);
       in.keep = true;
       expect(")", true);
       s.statements.emplace_back(std::move(in));
@@ -463,7 +465,10 @@ class parser {
       s.statements.emplace_back(assignment_after(w, t.line));
       end_statement();
     } else {
-      s.statements.emplace_back(input_spec(w));
+      std::string pattern = w;
+      // "archive:member" names a member of an archive.
+      while (lex_.take_glued(':')) pattern += ":" + name(true);
+      s.statements.emplace_back(input_spec(pattern));
     }
   }
 

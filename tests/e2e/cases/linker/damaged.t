@@ -116,3 +116,18 @@ $ zelk -o p a.o lib.a
 status 1
 stderr
 | zelk: lib.a(note.txt): not a COFF object for the m68k (magic 0x7468, expected 0x0150)
+
+### a section whose contents are missing from the file
+# The first section header is at 20; its contents offset at 20 + 20 = 40.
+file a.s
+| .globl _start
+| _start: nop
+|  nop
+|  nop
+$ ozm -o a.o a.s
+$ python3 $TESTS/e2e/helpers/patch_bytes.py a.o 40 00000000
+$ zelk -o p a.o
+status 1
+stderr
+| zelk: a.o: section .text: its 6 bytes of contents are missing
+absent p

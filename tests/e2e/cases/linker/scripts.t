@@ -300,3 +300,37 @@ status 1
 stderr
 | zelk: bad3.ld:1: syntax error in expression before `;'
 absent a.out
+
+### file patterns: archive members by name, EXCLUDE_FILE, and the fill of an output section
+# lib.a holds x.o and y.o; .fast takes x.o's .text by its member name, .text
+# the rest except y.o's, which lands in .slow. ALIGN(8) in .fast pads with
+# the section's fill, 0x4e71 being too wide: its low byte 0x71 is used.
+file start.s
+| .globl _start
+| _start: jsr fx
+|  jsr fy
+file x.s
+| .globl fx
+| fx: rts
+file y.s
+| .globl fy
+| fy: rts
+file a.ld
+| SECTIONS {
+|   .fast 0x1000 : { x.o(.text) . = ALIGN(8); } = 0x4e71
+|   .text 0x2000 : { *(EXCLUDE_FILE(*y.o) .text) }
+|   .slow 0x3000 : { *lib.a:y.o(.text) }
+| }
+$ ozm -o start.o start.s
+$ ozm -o x.o x.s
+$ ozm -o y.o y.s
+$ llvm-ar-19 rc lib.a x.o y.o
+$ zelk -T a.ld -o p start.o lib.a
+$ llvm-objdump-19 -s p
+stdout contains
+| Contents of section .fast:
+|  1000 4e757171 71717171                    Nuqqqqqq
+| Contents of section .text:
+|  2000 4eb90000 10004eb9 00003000           N.....N...0.
+| Contents of section .slow:
+|  3000 4e75                                 Nu
