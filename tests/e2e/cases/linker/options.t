@@ -177,3 +177,15 @@ stderr
 | zelk: cannot find -lvyr
 | zelk: cannot find -lc
 absent prog2
+
+### the output may be a device; a directory is refused
+file a.s
+| .globl _start
+| _start: nop
+$ ozm -o a.o a.s
+$ zelk -o /dev/null a.o
+$ mkdir out
+$ zelk -o out a.o
+status 1
+stderr
+| zelk: cannot open output file out: Is a directory
