@@ -510,6 +510,7 @@ class layout_engine {
     output_section& out = *plan.section;
     const script_output_section* d = plan.desc;
     if (plan.discard) return;
+    const std::uint64_t dot_before = dot_;
     std::uint64_t alignment = out.alignment;
     if (d && d->align) {
       auto a = evaluate(*d->align);
@@ -577,7 +578,11 @@ class layout_engine {
     }
     out.load_address = static_cast<std::uint32_t>(lma);
     if (out.kind == section_kind::info) {
+      // Not loaded: address 0, and the location counter goes on where it
+      // was.
       out.address = out.load_address = 0;
+      dot_ = dot_before;
+      return;
     }
     if (vma_region) {
       vma_region->current = std::max<std::uint64_t>(vma_region->current, vma + out.size);

@@ -334,3 +334,31 @@ stdout contains
 |  2000 4eb90000 10004eb9 00003000           N.....N...0.
 | Contents of section .slow:
 |  3000 4e75                                 Nu
+
+### a debugging section placed in the middle of a script does not move the location counter
+# .stab gets address 0 and .data still follows .text at 0x104 (the stab's
+# value is relocated to _start's address, 0x100). The ELF file lists the
+# loaded sections first.
+file a.s
+| .globl _start
+| .stabs "a.s",100,0,0,_start
+| _start: .long 1
+| .data
+| .long 2
+file a.ld
+| SECTIONS {
+|   .text 0x100 : { *(.text) }
+|   .stab 0 : { *(.stab) }
+|   .stabstr 0 : { *(.stabstr) }
+|   .data : { *(.data) }
+| }
+$ ozm -o a.o a.s
+$ zelk -T a.ld -o a.elf a.o
+$ llvm-readelf-19 -S a.elf
+stdout contains
+|   [ 1] .text             PROGBITS        00000100 000100 000004 00  AX  0   0  2
+|   [ 2] .data             PROGBITS        00000104 000104 000004 00  WA  0   0  2
+|   [ 3] .stab             PROGBITS        00000000 000108 000018 00      0   0  2
+$ llvm-objdump-19 -s -j .stab a.elf
+stdout contains
+|  0010 64000000 00000100                    d.......
