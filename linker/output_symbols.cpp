@@ -36,6 +36,7 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
         output_symbol out;
         out.name = s.name;
         out.is_function = s.is_function;
+        out.size = s.size;
         out.source = &s;
         if (s.kind == symbol_kind::defined) {
           out.section = placed_in(s);
@@ -62,6 +63,7 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
     out.global = true;
     out.weak = s->weak && s->kind != symbol_kind::absolute;
     out.is_function = s->is_function;
+    out.size = s->kind == symbol_kind::defined ? s->size : 0;
     out.source = s;
     switch (s->kind) {
       case symbol_kind::undefined:
