@@ -166,6 +166,11 @@ class layout_engine {
           }
           plan.lists[i].push_back(s);
         }
+        if (in->sort_by_name)
+          std::stable_sort(plan.lists[i].begin(), plan.lists[i].end(),
+                           [](const input_section* a, const input_section* b) {
+                             return a->name < b->name;
+                           });
       }
     }
     if (ctx_.options.gc_sections) {

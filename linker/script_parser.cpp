@@ -497,6 +497,7 @@ class parser {
       if (t.what == tk::punct && t.text == ",") continue;
       if (t.what != tk::name && t.what != tk::string) fail("syntax error in section list before " + describe(t), t.line);
       if (sorted(t.text)) {
+        if (t.text == "SORT" || t.text == "SORT_BY_NAME") in.sort_by_name = true;
         expect("(", true);
         in.section_patterns.push_back(name(true));
         expect(")", true);

@@ -394,3 +394,29 @@ stdout contains glob
 |  0100 4e710000 00110000 00220000 00060000  *
 |  0110 00070000 100f0000 0001ffff fffe0000  *
 |  0120 0030 *
+
+### SORT orders the sections a pattern takes by name; otherwise the input order stays
+# .ctors.2 is written before .ctors.1 and b.o's .ctors.0 comes last on the
+# command line; sorted, the words run 0, 1, 2.
+file a.s
+| .section .ctors.2,"d"
+| .long 2
+| .section .ctors.1,"d"
+| .long 1
+file b.s
+| .section .ctors.0,"d"
+| .long 0
+file sorted.ld
+| SECTIONS { .ctors 0x100 : { KEEP(*(SORT(.ctors.*))) } }
+file plain.ld
+| SECTIONS { .ctors 0x100 : { KEEP(*(.ctors.*)) } }
+$ ozm -o a.o a.s
+$ ozm -o b.o b.s
+$ zelk -T sorted.ld -o s.elf a.o b.o
+$ llvm-objdump-19 -s -j .ctors s.elf
+stdout contains glob
+|  0100 00000000 00000001 00000002           *
+$ zelk -T plain.ld -o p.elf a.o b.o
+$ llvm-objdump-19 -s -j .ctors p.elf
+stdout contains glob
+|  0100 00000002 00000001 00000000           *
