@@ -94,7 +94,6 @@ struct output_section {
   };
   std::vector<data_item> data_items;
   std::uint8_t fill = 0;
-  bool keep_empty = false;  // has symbol assignments or data: written even when empty
   std::string region, load_region;
   std::vector<unsigned char> contents;  // filled by the relocation pass
   unsigned index = 0;  // number in the output file (1-based), 0 when not written
