@@ -16,9 +16,6 @@ struct object_file;
 struct output_section;
 struct symbol;
 
-// COFF storage class of weak externals.
-inline constexpr int coff_class_weak_external = 127;
-
 enum class section_kind { code, data, bss, info };  // info: not loaded (debugging, comments)
 
 struct input_section {

@@ -53,7 +53,7 @@ std::string section_name(const coff_scnhdr& header) {
 }
 
 bool is_external(const coff_syment& entry) {
-  return entry.sclass == coff_class_external || entry.sclass == coff_class_weak_external;
+  return entry.sclass == coff_class_external || entry.sclass == coff_class_weak;
 }
 
 // A function's size, when its auxiliary entry gives one.

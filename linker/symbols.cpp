@@ -42,7 +42,7 @@ std::string definition_place(const symbol& s) {
 symbol* symbol_table::add_external(object_file& file, std::string_view name,
                                    const coff_syment& entry) {
   symbol* s = intern(name);
-  const bool weak = entry.sclass == coff_class_weak_external;
+  const bool weak = entry.sclass == coff_class_weak;
   const bool function = coff_is_function_type(entry.type);
 
   // What the new entry is.

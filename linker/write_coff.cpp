@@ -157,7 +157,7 @@ std::vector<unsigned char> write_coff(link_context& ctx,
                 : s.section ? static_cast<std::int16_t>(s.section->index)
                             : coff_section_absolute;
       e.type = s.is_function ? 0x20 : 0;
-      e.sclass = s.weak ? coff_class_weak_external : coff_class_external;
+      e.sclass = s.weak ? coff_class_weak : coff_class_external;
       const bool with_aux = s.is_function && !undefined;
       e.numaux = with_aux ? 1 : 0;
       if (s.source) external_index[s.source] = symbol_index[s.source] = sw.count;
@@ -176,7 +176,7 @@ std::vector<unsigned char> write_coff(link_context& ctx,
           coff_syment e;
           sw.name(e, r.target_symbol->name);
           e.value = r.target_symbol->kind == symbol_kind::common ? r.target_symbol->value : 0;
-          e.sclass = r.target_symbol->weak ? coff_class_weak_external : coff_class_external;
+          e.sclass = r.target_symbol->weak ? coff_class_weak : coff_class_external;
           external_index[r.target_symbol] = sw.count;
           sw.entry(e);
         }

@@ -111,7 +111,7 @@ stdout contains
 |   [1] address: 0x00000006, symbol: 0 (.file), type: 20 (DISP32)
 $ ozdump -t -y r.o
 stdout contains
-|   [9] name: wk, value: 0x00000000, section: 0 (undefined), type: 0x0000, class: 127, aux: 0
+|   [9] name: wk, value: 0x00000000, section: 0 (undefined), type: 0x0000, class: 127 (weak external), aux: 0
 $ zelk -o p r.o
 $ llvm-objdump-19 -s -j .text p
 stdout contains
