@@ -49,7 +49,6 @@ constexpr std::array section_rules{
     section_rule{".eh_frame", section_kind::dropped, ""},
     section_rule{".comment", section_kind::dropped, ""},
     section_rule{".llvm", section_kind::dropped, ""},
-    section_rule{".llvm_addrsig", section_kind::dropped, ""},
 };
 
 enum class directive_action {
@@ -389,7 +388,13 @@ class translator {
 
   static section_state map_section(std::string_view name, std::string_view flags, std::string_view type) {
     for (const section_rule& r : section_rules) {
-      if (name == r.name || (starts_with(name, r.name) && name.size() > r.name.size() && name[r.name.size()] == '.')) {
+      // Left-out families match on any name they begin (".debug_info",
+      // ".llvm_addrsig"); the others on the name or the name and ".".
+      bool match = r.kind == section_kind::dropped
+                       ? starts_with(name, r.name)
+                       : name == r.name || (starts_with(name, r.name) && name.size() > r.name.size() &&
+                                            name[r.name.size()] == '.');
+      if (match) {
         switch (r.kind) {
           case section_kind::text:
             return {".text", false};
