@@ -63,6 +63,8 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
   bool undef = false;
   bool nostdinc = false;
   bool assembler = false;
+  bool dependency_file = false;  // -MD or -MMD
+  bool dependency_target = false;  // -MT or -MQ
   std::vector<std::string> options;  // in command-line order
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -98,11 +100,13 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
     } else if (a == "-MD" || a == "-MMD") {
       // The old form names the dependency file after the option.
       if (const std::string* file = next()) {
+        dependency_file = true;
         options.push_back(a);
         options.push_back("-MF");
         options.push_back(*file);
       }
     } else if (in(preprocess_pairs, a)) {
+      if (a == "-MT" || a == "-MQ") dependency_target = true;
       if (const std::string* value = next()) {
         options.push_back(a);
         options.push_back(*value);
@@ -150,6 +154,15 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
     out.push_back("-D__IMMEDIATE_PREFIX__=#");
   }
   for (std::string& o : options) out.push_back(std::move(o));
+  if (dependency_file && !dependency_target && !files.empty()) {
+    // The rule names the object the source becomes (its base name with
+    // ".o"), not the temporary file the preprocessor writes.
+    std::string_view base = files[0];
+    if (size_t slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    if (size_t dot = base.rfind('.'); dot != std::string_view::npos && dot != 0) base = base.substr(0, dot);
+    out.push_back("-MT");
+    out.push_back(std::string(base) + ".o");
+  }
   out.push_back(files.empty() ? std::string("-") : files[0]);
   if (files.size() > 1) {
     out.push_back("-o");
