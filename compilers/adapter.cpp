@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "compilers/clang_run.h"
@@ -68,16 +69,46 @@ int vorp_main(const std::vector<std::string>& argv) {
   if (!plan.errors.empty()) return 1;
   std::vector<std::string> command{find_clang()};
   command.insert(command.end(), plan.clang_args.begin(), plan.clang_args.end());
+  std::optional<temp_file> filtered;
+  if (plan.filter_markers) {
+    filtered.emplace(".s");
+    if (!filtered->ok()) {
+      message(program, "cannot create a temporary file");
+      return 1;
+    }
+    command.push_back("-o");
+    command.push_back(filtered->path());
+  }
   run_result r = run_program(command);
   if (!r.started) {
     message(program, "cannot run `" + command[0] + "': " + r.error);
+    remove_output(plan.output);
     return 1;
   }
   if (r.signal != 0 || r.exit_code != 0) {
     // No partial output for the driver to pick up.
     for (size_t i = 0; i + 1 < plan.clang_args.size(); ++i)
       if (plan.clang_args[i] == "-o") remove_output(plan.clang_args[i + 1]);
+    remove_output(plan.output);
     return 1;
+  }
+  if (filtered) {
+    std::string text;
+    if (!read_file(filtered->path(), text)) {
+      message(program, "cannot read the preprocessor's output");
+      remove_output(plan.output);
+      return 1;
+    }
+    text = drop_pseudo_file_markers(text);
+    if (plan.output.empty() || plan.output == "-") {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!write_file(plan.output, text)) {
+      message(program, "cannot write `" + plan.output + "'");
+      remove_output(plan.output);
+      return 1;
+    }
   }
   return 0;
 }

@@ -164,9 +164,14 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
     out.push_back(std::string(base) + ".o");
   }
   out.push_back(files.empty() ? std::string("-") : files[0]);
+  plan.filter_markers = assembler;
   if (files.size() > 1) {
-    out.push_back("-o");
-    out.push_back(files[1]);
+    if (assembler) {
+      plan.output = files[1];
+    } else {
+      out.push_back("-o");
+      out.push_back(files[1]);
+    }
   }
   return plan;
 }

@@ -17,7 +17,11 @@ inline constexpr std::string_view clang_target = "--target=m68k-unknown-none-elf
 enum class source_language { c, cxx, objc, assembler };
 
 struct preprocess_plan {
-  std::vector<std::string> clang_args;  // after the program name
+  std::vector<std::string> clang_args;  // after the program name; no -o when filtered
+  // Assembler sources: Clang's output goes through
+  // drop_pseudo_file_markers on its way to `output`.
+  bool filter_markers = false;
+  std::string output;  // the output file when filtered; empty: standard output
   std::vector<std::string> errors;
 };
 

@@ -713,6 +713,41 @@ class translator {
 
 }  // namespace
 
+std::string drop_pseudo_file_markers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  // The marker that returns from the pseudo-files repeats the one before
+  // them when nothing came in between; it goes too.
+  bool marker_last = false;
+  bool dropped_since = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(start, next - start);
+    start = next;
+    if (!starts_with(line, "# ")) {
+      out += line;
+      marker_last = false;
+      dropped_since = false;
+      continue;
+    }
+    size_t quote = line.find('"');
+    std::string_view name = quote == std::string_view::npos ? std::string_view() : line.substr(quote);
+    if (starts_with(name, "\"<built-in>\"") || starts_with(name, "\"<command line>\"")) {
+      dropped_since = true;
+      continue;
+    }
+    std::string_view flags = trim(name.substr(std::min(name.size(), name.find('"', 1) + 1)));
+    if (!flags.empty() && flags.back() == '\n') flags = trim(flags.substr(0, flags.size() - 1));
+    if (marker_last && dropped_since && flags == "2") continue;
+    out += line;
+    marker_last = true;
+    dropped_since = false;
+  }
+  return out;
+}
+
 std::string translate_llvm_assembly(std::string_view text, const dialect_options& options) {
   return translator(options).run(text);
 }

@@ -21,4 +21,9 @@ struct dialect_options {
 // passed on with their comments removed, so that ozm reports them.
 std::string translate_llvm_assembly(std::string_view text, const dialect_options& options);
 
+// Preprocessed assembly without the line markers of the preprocessor's
+// pseudo-files ("<built-in>", "<command line>"): ozm would make file
+// symbols and line numbers of them.
+std::string drop_pseudo_file_markers(std::string_view text);
+
 }  // namespace compilers

@@ -44,6 +44,7 @@ TEST(clang_args, preprocessor_languages) {
       {{"-lang-c", "-iprefix", "/p/", "-iwithprefix", "inc", "a.c"}, {"-iprefix", "/p/", "-iwithprefix", "inc"}},
       {{"-lang-c", "-I", "dir", "-D", "X=1", "a.c"}, {"-Idir", "-DX=1"}},
       {{"-lang-c", "a.c", "out.i"}, {"a.c", "-o", "out.i"}},
+      {{"-lang-asm", "a.S", "out.s"}, {"-x", "assembler-with-cpp"}},
       {{"-lang-c"}, {"-"}},
   };
   for (const row& r : rows) {
@@ -54,6 +55,15 @@ TEST(clang_args, preprocessor_languages) {
     EXPECT_NE(find(plan.clang_args, "-E"), -1);
     EXPECT_NE(find(plan.clang_args, "-nostdlibinc"), -1);  // never the host's headers
   }
+}
+
+TEST(clang_args, preprocessed_assembly_is_filtered_on_its_way_out) {
+  auto plan = compilers::plan_preprocess({"-lang-asm", "a.S", "out.s"}, {});
+  EXPECT_TRUE(plan.filter_markers);
+  EXPECT_EQ(plan.output, "out.s");
+  EXPECT_EQ(find(plan.clang_args, "-o"), -1);
+  auto c = compilers::plan_preprocess({"-lang-c", "a.c", "out.i"}, {});
+  EXPECT_FALSE(c.filter_markers);
 }
 
 TEST(clang_args, undef_removes_the_compilers_processor_and_format_macros_before_the_drivers) {

@@ -157,4 +157,16 @@ TEST(dialect, a_static_function_has_storage_class_3_and_a_weak_one_no_entry) {
   EXPECT_EQ(out.find("\t.def\tw\n"), std::string::npos) << out;
 }
 
+TEST(dialect, pseudo_file_markers_go_and_real_ones_stay) {
+  const char* in =
+      "# 1 \"x.S\"\n# 1 \"<built-in>\" 1\n# 1 \"<built-in>\" 3\n# 350 \"<built-in>\" 3\n"
+      "# 1 \"<command line>\" 1\n# 1 \"<built-in>\" 2\n# 1 \"x.S\" 2\n\tmoveq #1,%d0 | \"<built-in>\"\n"
+      "# 3 \"inc.h\" 1\n\trts";
+  EXPECT_EQ(compilers::drop_pseudo_file_markers(in),
+            "# 1 \"x.S\"\n\tmoveq #1,%d0 | \"<built-in>\"\n# 3 \"inc.h\" 1\n\trts");
+  // A return marker after real text stays.
+  EXPECT_EQ(compilers::drop_pseudo_file_markers("# 1 \"a.S\"\nnop\n# 1 \"<built-in>\" 1\n# 2 \"a.S\" 2\nrts\n"),
+            "# 1 \"a.S\"\nnop\n# 2 \"a.S\" 2\nrts\n");
+}
+
 }  // namespace
