@@ -15,6 +15,9 @@ struct dialect_options {
   bool position_independent = false;
   // Turn LLVM's .loc line records into COFF line numbers (.def/.ln).
   bool line_numbers = false;
+  // The processor has "move %ccr,<ea>" (68010 and later, CPU32); the 68000
+  // saves the condition codes with "move %sr,<ea>" instead.
+  bool move_from_ccr = true;
 };
 
 // Translates a whole assembly text. Lines the translator does not know are

@@ -109,6 +109,40 @@ TEST(dialect, rules_position_independent) {
   for (const rule_case& c : pic_cases) EXPECT_EQ(translate(c.in, true), c.out) << c.name;
 }
 
+// MOVE sets N and Z and clears V and C (680x0 programmer's reference): a
+// register copy between a compare and the branch that tests it must keep
+// the compare's codes.
+const rule_case codes_cases[] = {
+    {"a copy between compare and branch keeps the codes",
+     "\tcmpi.l\t#0, %d0\n\tmove.l\t%d1, %d0\n\tbeq\t.L3\n",
+     "\tcmpi.l\t#0,%d0\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tjeq\t.L3\n"},
+    {"two copies and an address-register move in between, all sizes",
+     "\tcmpi.b\t#0, %d3\n\tmove.l\t%d2, %d0\n\tmove.l\t%d4, %a1\n\tmove.b\t%d3, %d5\n\tseq\t%d6\n",
+     "\tcmpi.b\t#0,%d3\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d2,%d0\n\tmove.w\t(%sp)+,%ccr\n\tmove.l\t%d4,%a1\n"
+     "\tmove.w\t%ccr,-(%sp)\n\tmove.b\t%d3,%d5\n\tmove.w\t(%sp)+,%ccr\n\tseq\t%d6\n"},
+    {"an extend chain reads the codes", "\tsub.l\t%d0, %d2\n\tmove.l\t%a0, %d1\n\tsubx.l\t%d3, %d4\n",
+     "\tsub.l\t%d0,%d2\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%a0,%d1\n\tmove.w\t(%sp)+,%ccr\n\tsubx.l\t%d3,%d4\n"},
+    {"codes set again before the test: the copy stays plain",
+     "\tcmpi.l\t#0, %d0\n\tmove.l\t%d1, %d0\n\ttst.l\t%d2\n\tbne\t.L1\n",
+     "\tcmpi.l\t#0,%d0\n\tmove.l\t%d1,%d0\n\ttst.l\t%d2\n\tjne\t.L1\n"},
+    {"a label or a call ends the search", "\tmove.l\t%d1, %d0\n.L2:\n\tbeq\t.L3\n\tmove.l\t%d1, %d0\n\tjsr\tf\n\tbne\t.L3\n",
+     "\tmove.l\t%d1,%d0\n.L2:\n\tjeq\t.L3\n\tmove.l\t%d1,%d0\n\tjsr\tf\n\tjne\t.L3\n"},
+    {"a move from memory sets codes the test means to read", "\tmove.l\t(%a0), %d0\n\tbeq\t.L1\n",
+     "\tmove.l\t(%a0),%d0\n\tjeq\t.L1\n"},
+    {"dbra does not read the codes, dbne does", "\tmove.l\t%d1, %d0\n\tdbra\t%d2, .L1\n\tmove.l\t%d1, %d0\n\tdbne\t%d2, .L1\n",
+     "\tmove.l\t%d1,%d0\n\tdbra\t%d2,.L1\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tdbne\t%d2,.L1\n"},
+};
+
+TEST(dialect, copies_keep_the_condition_codes) {
+  for (const rule_case& c : codes_cases) EXPECT_EQ(translate(c.in), c.out) << c.name;
+  // The 68000 has no move from %ccr; it saves the status register (the
+  // condition codes are its low byte).
+  compilers::dialect_options m68000;
+  m68000.move_from_ccr = false;
+  EXPECT_EQ(compilers::translate_llvm_assembly("\tcmp.l\t%d0, %d1\n\tmove.l\t%d1, %d0\n\tbhi\t.L3\n", m68000),
+            "\tcmp.l\t%d0,%d1\n\tmove.w\t%sr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tjhi\t.L3\n");
+}
+
 TEST(dialect, line_numbers_count_from_the_function_start) {
   const char* in =
       "\t.file\t0 \"/d\" \"a.c\"\n"
