@@ -203,6 +203,7 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       plan.print_version = true;
     } else if (starts_with(a, "-O")) {
       plan.optimised = a != "-O0";
+      plan.opt_level = a;
       options.push_back(a);
     } else if (starts_with(a, "-g")) {
       debug = a != "-g0";
@@ -231,6 +232,7 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
   out.push_back(std::string(clang_target));
   out.push_back("-mcpu=" + cpu);
   out.push_back("-S");
+  out.push_back("-emit-llvm");
   out.push_back("-nostdlibinc");
   out.push_back("-fno-crash-diagnostics");
   out.push_back("-fno-asynchronous-unwind-tables");
@@ -264,6 +266,8 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       break;
   }
   for (std::string& o : options) out.push_back(std::move(o));
+  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-crash-diagnostics", "-Xclang",
+                       "-disable-llvm-passes", "-x", "ir"};
   return plan;
 }
 

@@ -29,8 +29,13 @@ struct preprocess_plan {
 // directories, put first on the system list.
 preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std::vector<std::string>& include_dirs);
 
+// The compilers run Clang twice: to optimised LLVM IR (clang_args), and,
+// after ir_guard, from that IR to assembly (codegen_args followed by the
+// optimisation level).
 struct compile_plan {
-  std::vector<std::string> clang_args;  // options; input and output are added by the caller
+  std::vector<std::string> clang_args;    // options; input and output are added by the caller
+  std::vector<std::string> codegen_args;  // options; level, input and output are added by the caller
+  std::string opt_level = "-O0";          // the last -O option
   std::string input;
   std::string output;        // empty: standard output
   std::string display_name;  // the source file's name for messages

@@ -149,7 +149,12 @@ TEST(clang_args, compiler_options) {
   EXPECT_EQ(plan.output, "t.s");
   EXPECT_EQ(plan.display_name, "x.c");
   EXPECT_TRUE(plan.optimised);
-  EXPECT_NE(find(plan.clang_args, "-S"), -1);  // assembly, never an object
+  EXPECT_NE(find(plan.clang_args, "-S"), -1);  // text (IR, then assembly), never an object
+  EXPECT_NE(find(plan.clang_args, "-emit-llvm"), -1);
+  EXPECT_EQ(plan.opt_level, "-O2");
+  EXPECT_TRUE(has_sequence(plan.codegen_args, {"-mcpu=68000", "-S"}));
+  EXPECT_TRUE(has_sequence(plan.codegen_args, {"-Xclang", "-disable-llvm-passes", "-x", "ir"}));
+  EXPECT_EQ(find(plan.codegen_args, "-emit-llvm"), -1);
   EXPECT_NE(find(plan.clang_args, "-O2"), -1);
   EXPECT_NE(find(plan.clang_args, "-Wall"), -1);
   EXPECT_TRUE(has_sequence(plan.clang_args, {"-x", "cpp-output"}));
@@ -158,6 +163,8 @@ TEST(clang_args, compiler_options) {
 
   auto o0 = compilers::plan_compile(source_language::c, {"t.i", "-O0"});
   EXPECT_FALSE(o0.optimised);
+  EXPECT_EQ(compilers::plan_compile(source_language::c, {"t.i"}).opt_level, "-O0");
+  EXPECT_EQ(compilers::plan_compile(source_language::c, {"t.i", "-O3", "-Os"}).opt_level, "-Os");
   EXPECT_EQ(o0.display_name, "t.i");
 
   auto debug = compilers::plan_compile(source_language::c, {"t.i", "-g"});

@@ -111,3 +111,104 @@ $ vyr -m68020 -O2 -c prog.cc
 $ zelk -o prog start.o prog.o
 $ qemu-m68k -cpu m68020 prog
 status 42
+
+### integer, 64-bit, signed, byte and structure code agrees with the host at every level
+# The expected line was worked out with Python: xorshift32 values sorted, a
+# rotate-xor fold, signed counts and extremes, F(90) in 64 bits
+# (0x27f80ddaa1ba7878), the CRC-32 of the pangram (0x414fa339), byte sums of
+# signed chars, a switch table and a structure copy.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file alg.c
+| typedef unsigned int u32;
+| typedef unsigned long long u64;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[256];
+| static int pos;
+| static void hex(u32 v) {
+|   for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15];
+|   out[pos++] = ' ';
+| }
+| static u32 state = 2463534242u;
+| static u32 next(void) { state ^= state << 13; state ^= state >> 17; state ^= state << 5; return state; }
+| static u32 crc32(const char *s) {
+|   u32 c = 0xffffffffu;
+|   for (; *s; s++) {
+|     c ^= (unsigned char)*s;
+|     for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xedb88320u : c >> 1;
+|   }
+|   return ~c;
+| }
+| struct rec { short id; char tag; int value; };
+| static struct rec recs[8];
+| static int classify(int v) {
+|   switch (v & 7) { case 0: return 11; case 1: return 22; case 2: return 33; case 3: return 44; case 5: return 55; default: return 66; }
+| }
+| int main(void) {
+|   u32 a[64];
+|   for (int i = 0; i < 64; i++) a[i] = next();
+|   for (int i = 1; i < 64; i++) { u32 v = a[i]; int j = i - 1; while (j >= 0 && a[j] > v) { a[j + 1] = a[j]; j--; } a[j + 1] = v; }
+|   u32 fold = 0;
+|   for (int i = 0; i < 64; i++) fold = ((fold << 1) | (fold >> 31)) ^ a[i];
+|   int negatives = 0, smin = 0x7fffffff, smax = -0x7fffffff - 1;
+|   for (int i = 0; i < 64; i++) { int s = (int)a[i]; if (s < 0) negatives++; if (s < smin) smin = s; if (s > smax) smax = s; }
+|   u64 f0 = 0, f1 = 1;
+|   for (int i = 0; i < 90; i++) { u64 t = f0 + f1; f0 = f1; f1 = t; }
+|   const char *text = "The quick brown fox jumps over the lazy dog";
+|   int bytes = 0;
+|   for (const char *p = text; *p; p++) bytes += (signed char)(*p ^ 0x80);
+|   for (int i = 0; i < 8; i++) { recs[i].id = (short)(i - 4); recs[i].tag = (char)('a' + i); recs[i].value = classify(i * 3); }
+|   struct rec copy = recs[5];
+|   int sw = 0;
+|   for (int i = 0; i < 8; i++) sw += recs[i].value + recs[i].id;
+|   hex(a[0]); hex(a[63]); hex(fold); hex((u32)negatives); hex((u32)smin); hex((u32)smax);
+|   hex((u32)(f0 >> 32)); hex((u32)f0); hex(crc32(text)); hex((u32)bytes); hex((u32)sw); hex((u32)(copy.id + copy.tag + copy.value));
+|   out[pos - 1] = '\n';
+|   sys_write(1, out, pos);
+|   return 0;
+| }
+$ vyr -m68000 -O0 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68000 -O2 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68000 -Os -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68020 -O1 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68020 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68020 -O3 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68020 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68040 -O2 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68040 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
