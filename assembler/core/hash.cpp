@@ -7,45 +7,71 @@ namespace {
 
 constexpr unsigned initial_size_log = 11;
 
-// Key text equal to the stored key text.
-bool same_key(const char* stored, std::string_view key) {
-  if (stored == key.data()) return stored[key.size()] == '\0';
-  return std::strncmp(stored, key.data(), key.size()) == 0 && stored[key.size()] == '\0';
+// Lengths from this value up are kept as this value; such keys are compared
+// as NUL-terminated texts.
+constexpr std::uint32_t length_cap = 0xffffffff;
+
+std::uint32_t capped_length(std::size_t n) {
+  return n < length_cap ? static_cast<std::uint32_t>(n) : length_cap;
+}
+
+// Key text equal to the text of the stored key of `slot` (whose code and
+// capped length already match).
+bool same_key(const hash_slot& slot, std::string_view key) {
+  if (slot.key == key.data()) return true;
+  if (slot.length < length_cap) return std::memcmp(slot.key, key.data(), key.size()) == 0;
+  return std::strncmp(slot.key, key.data(), key.size()) == 0 && slot.key[key.size()] == '\0';
+}
+
+// n (up to 8) bytes as a little-endian number, whatever the host's order,
+// so that the codes are the same on every host.
+std::uint64_t load_bytes(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return w;
 }
 
 }  // namespace
 
-std::int32_t hash_code(std::string_view key, unsigned size_log) {
-  // Bytes count as signed 8-bit values; arithmetic wraps at 32 bits.
-  std::uint32_t h = 0;
-  const unsigned shift = size_log - 3;
-  for (char ch : key) {
-    auto c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(ch)));
-    h += c;
-    auto shifted = static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> shift);
-    h = shifted + h * 8 + c;
+std::uint32_t hash_code(std::string_view key) {
+  // Eight bytes at a time, each word multiplied in; the last (partial) word
+  // and the length go in the same way, then a final avalanche so that the
+  // low bits, which pick the slot, depend on every byte.
+  constexpr std::uint64_t k = 0x9fb21c651e98df25;
+  const char* p = key.data();
+  std::size_t n = key.size();
+  std::uint64_t h = 0x243f6a8885a308d3 ^ (static_cast<std::uint64_t>(n) * k);
+  for (; n >= 8; p += 8, n -= 8) {
+    h = (h ^ load_bytes(p, 8)) * k;
+    h ^= h >> 32;
   }
-  return static_cast<std::int32_t>(h);
+  h = (h ^ load_bytes(p, n)) * k;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) {}
 
 std::uint32_t hash_table::home_slot(std::string_view key) const {
-  return static_cast<std::uint32_t>(hash_code(key, size_log_)) & mask_;
+  return hash_code(key) & mask_;
 }
 
-hash_table::probe_result hash_table::probe(std::string_view key) const {
+hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t code) const {
   auto* slots = const_cast<hash_slot*>(slots_.data());
   hash_slot* guard = slots + mask_ + 1;
   hash_slot* first_deleted = nullptr;
-  hash_slot* slot = slots + home_slot(key);
+  hash_slot* slot = slots + (code & mask_);
+  const std::uint32_t length = capped_length(key.size());
   // Up to the guard, then once more from slot 0.
   for (int round = 0; round < 2; ++round) {
     for (; slot != guard; ++slot) {
       if (!slot->key) return {first_deleted ? first_deleted : slot, false};
       if (slot->key == hash_deleted_key) {
         if (!first_deleted) first_deleted = slot;
-      } else if (same_key(slot->key, key)) {
+      } else if (slot->code == code && slot->length == length && same_key(*slot, key)) {
         return {slot, true};
       }
     }
@@ -57,21 +83,22 @@ hash_table::probe_result hash_table::probe(std::string_view key) const {
 }
 
 void* hash_table::lookup(std::string_view key) const {
-  probe_result r = probe(key);
+  probe_result r = probe(key, hash_code(key));
   return r.found ? r.slot->value : nullptr;
 }
 
 const char* hash_table::insert(const char* key, void* value, bool replace) {
   if (used_ > grow_threshold_ && !grow()) return "no room";
-  probe_result r = probe(key);
+  std::string_view text(key);
+  const std::uint32_t code = hash_code(text);
+  probe_result r = probe(text, code);
   if (r.found) {
     if (!replace) return "exists";
     r.slot->value = value;
     return nullptr;
   }
   if (!r.slot) return "no room";
-  r.slot->key = key;
-  r.slot->value = value;
+  *r.slot = hash_slot{key, value, code, capped_length(text.size())};
   ++used_;
   return nullptr;
 }
@@ -80,17 +107,16 @@ const char* hash_table::add(const char* key, void* value) { return insert(key, v
 const char* hash_table::put(const char* key, void* value) { return insert(key, value, true); }
 
 void* hash_table::remove(std::string_view key) {
-  probe_result r = probe(key);
+  probe_result r = probe(key, hash_code(key));
   if (!r.found) return nullptr;
   void* value = r.slot->value;
-  r.slot->key = hash_deleted_key;
-  r.slot->value = nullptr;
+  *r.slot = hash_slot{hash_deleted_key, nullptr, 0, 0};
   --used_;
   return value;
 }
 
 long hash_table::slot_of(std::string_view key) const {
-  probe_result r = probe(key);
+  probe_result r = probe(key, hash_code(key));
   return r.found ? static_cast<long>(r.slot - slots_.data()) : -1;
 }
 
@@ -106,12 +132,17 @@ bool hash_table::grow() {
   ++size_log_;
   grow_threshold_ *= 2;
   used_ = 0;
+  // Every key is distinct and the new array has no deleted slot: each goes
+  // to the first empty slot from its home.
+  hash_slot* guard = slots_.data() + mask_ + 1;
   for (std::size_t i = 0; i + 1 < old.size(); ++i) {
     const hash_slot& s = old[i];
     if (!s.key || s.key == hash_deleted_key) continue;
-    probe_result r = probe(s.key);
-    r.slot->key = s.key;
-    r.slot->value = s.value;
+    hash_slot* slot = slots_.data() + (s.code & mask_);
+    while (slot->key) {
+      if (++slot == guard) slot = slots_.data();
+    }
+    *slot = s;
     ++used_;
   }
   return true;

@@ -2,6 +2,12 @@
 // power-of-two array plus one guard slot, doubling when half full. The table
 // stores the caller's key pointer, not a copy: the key text must stay alive
 // and unchanged while the entry exists.
+//
+// The hash code mixes every bit of the key into every bit of the code, so
+// that families of similar names (L0, L1, ... L999999) spread evenly over the
+// slots instead of forming long runs under linear probing. Each slot keeps
+// the code and the length of its key: a probe compares texts only when both
+// match, and growth re-places the keys without hashing them again.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +18,8 @@
 struct hash_slot {
   const char* key = nullptr;  // null: empty; hash_deleted_key: deleted
   void* value = nullptr;
+  std::uint32_t code = 0;    // hash_code of the key
+  std::uint32_t length = 0;  // bytes in the key text
 };
 
 // The key pointer value that marks a deleted slot.
@@ -54,7 +62,7 @@ class hash_table {
     hash_slot* slot;  // the key's slot, or the slot offered for it
     bool found;
   };
-  probe_result probe(std::string_view key) const;
+  probe_result probe(std::string_view key, std::uint32_t code) const;
   const char* insert(const char* key, void* value, bool replace);
   bool grow();
 
@@ -65,8 +73,9 @@ class hash_table {
   std::uint32_t used_ = 0;
 };
 
-// The hash code of a key for a table of 2^size_log slots (before masking).
-std::int32_t hash_code(std::string_view key, unsigned size_log);
+// The hash code of a key (the same at every table size; the slot index is
+// its low bits).
+std::uint32_t hash_code(std::string_view key);
 
 // The operations under their table-wide names.
 std::unique_ptr<hash_table> hash_create();

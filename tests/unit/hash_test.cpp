@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,18 +27,69 @@ std::vector<std::string> keys_with_home(const hash_table& t, std::uint32_t slot,
   return found;
 }
 
-TEST(hash, hash_code_by_hand) {
+TEST(hash, hash_code_reference_values) {
+  // Worked out with a separate implementation of the mixing steps: the
+  // length, each 8-byte little-endian word and the final partial word are
+  // multiplied in, then h ^= h >> 29, h *= 0xbf58476d1ce4e5b9, h ^= h >> 32.
+  struct {
+    std::string_view key;
+    std::uint32_t code;
+    std::uint32_t home;  // in a new table of 2048 slots
+  } const cases[] = {
+      {std::string_view(""), 0xea3d3dfc, 1532},
+      {"a", 0x63e3b38c, 908},
+      {"\xff", 0x8d99fb7a, 890},  // a byte above 127 counts as itself
+      {"abcdefgh", 0xcb41c030, 48},   // one whole word, an empty tail
+      {"abcdefghi", 0x848bcaa1, 673}, // a word and a one-byte tail
+      {"L0", 0x99836054, 84},
+      {"L1", 0x311e5623, 1571},
+  };
   hash_table t;
-  // Size 2^11: h = h + c; h = (h >> 8) + h * 8 + c per byte.
-  EXPECT_EQ(t.home_slot("a"), 873u);  // 97 -> 0 + 776 + 97
-  // Bytes above 127 count as negative: 0xff is -1 -> -1 + -8 + -1 = -10.
-  EXPECT_EQ(hash_code("\xff", 11), -10);
-  EXPECT_EQ(t.home_slot("\xff"), 2038u);
-  EXPECT_EQ(hash_code("\x80", 11), -1153);  // -1 - 1024 - 128
-  EXPECT_EQ(t.home_slot("\x80"), 895u);
-  // The shift depends on the size: 2^12 shifts by 9.
-  EXPECT_EQ(hash_code("ab", 12), ((((97 >> 9) + 97 * 8 + 97) + 98) >> 9) +
-                                     (((97 >> 9) + 97 * 8 + 97) + 98) * 8 + 98);
+  for (const auto& c : cases) {
+    EXPECT_EQ(hash_code(c.key), c.code) << c.key;
+    EXPECT_EQ(t.home_slot(c.key), c.home) << c.key;
+  }
+  // The code does not depend on the table's size: growing keeps the low bits.
+  auto keys = make_keys(1100, "g");
+  for (auto& k : keys) ASSERT_EQ(t.add(k.c_str(), &k), nullptr);
+  ASSERT_EQ(t.slot_count(), 4096u);
+  EXPECT_EQ(t.home_slot("a"), 0x63e3b38cu & 4095u);
+}
+
+// Families of similar names, as compilers and generators write them, spread
+// over the table: the walk from a key's home slot to the key stays short.
+TEST(hash, similar_names_make_no_long_runs) {
+  for (const std::string prefix : {"L", ".L", "sym_", "x", "LBB0_"}) {
+    hash_table t;
+    auto keys = make_keys(200000, prefix);
+    for (auto& k : keys) ASSERT_EQ(t.add(k.c_str(), &k), nullptr);
+    std::uint64_t total = 0;
+    std::uint32_t longest = 0;
+    for (auto& k : keys) {
+      long slot = t.slot_of(k);
+      ASSERT_GE(slot, 0);
+      std::uint32_t distance = (static_cast<std::uint32_t>(slot) - t.home_slot(k)) & t.mask();
+      total += distance;
+      longest = std::max(longest, distance);
+    }
+    // With a quarter to a half of the slots in use, random homes give a mean
+    // walk below one slot and a longest one of a few dozen.
+    EXPECT_LT(static_cast<double>(total) / keys.size(), 1.0) << prefix;
+    EXPECT_LT(longest, 100u) << prefix;
+  }
+}
+
+TEST(hash, keys_of_other_lengths_or_with_a_nul_are_other_keys) {
+  hash_table t;
+  std::string ab = "ab", abc = "abc";
+  int v1 = 1, v2 = 2;
+  ASSERT_EQ(t.add(ab.c_str(), &v1), nullptr);
+  ASSERT_EQ(t.add(abc.c_str(), &v2), nullptr);
+  EXPECT_EQ(t.lookup("ab"), &v1);
+  EXPECT_EQ(t.lookup("abc"), &v2);
+  EXPECT_EQ(t.lookup(std::string_view("ab\0c", 4)), nullptr);
+  EXPECT_EQ(t.lookup(std::string_view("abc", 2)), &v1);  // a prefix as its own key
+  EXPECT_EQ(t.lookup(""), nullptr);
 }
 
 TEST(hash, growth_after_half_full) {
