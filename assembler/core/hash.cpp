@@ -82,23 +82,45 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
   return {first_deleted, false};
 }
 
+hash_slot* hash_table::find(std::string_view key, std::uint32_t code) const {
+  if (pinned_) {
+    probe_result r = pinned_->probe(key, code);
+    if (r.found) return r.slot;
+  }
+  probe_result r = probe(key, code);
+  return r.found ? r.slot : nullptr;
+}
+
 void* hash_table::lookup(std::string_view key) const {
-  probe_result r = probe(key, hash_code(key));
-  return r.found ? r.slot->value : nullptr;
+  hash_slot* slot = find(key, hash_code(key));
+  return slot ? slot->value : nullptr;
 }
 
 const char* hash_table::insert(const char* key, void* value, bool replace) {
-  if (used_ > grow_threshold_ && !grow()) return "no room";
   std::string_view text(key);
-  const std::uint32_t code = hash_code(text);
-  probe_result r = probe(text, code);
+  return insert_coded(hash_slot{key, value, hash_code(text), capped_length(text.size())}, replace);
+}
+
+const char* hash_table::insert_coded(const hash_slot& entry, bool replace) {
+  std::string_view text = entry.length < length_cap ? std::string_view(entry.key, entry.length)
+                                                    : std::string_view(entry.key);
+  if (pinned_) {
+    probe_result r = pinned_->probe(text, entry.code);
+    if (r.found) {
+      if (!replace) return "exists";
+      r.slot->value = entry.value;
+      return nullptr;
+    }
+  }
+  if (used_ > grow_threshold_ && !grow()) return "no room";
+  probe_result r = probe(text, entry.code);
   if (r.found) {
     if (!replace) return "exists";
-    r.slot->value = value;
+    r.slot->value = entry.value;
     return nullptr;
   }
   if (!r.slot) return "no room";
-  *r.slot = hash_slot{key, value, code, capped_length(text.size())};
+  *r.slot = entry;
   ++used_;
   return nullptr;
 }
@@ -107,12 +129,25 @@ const char* hash_table::add(const char* key, void* value) { return insert(key, v
 const char* hash_table::put(const char* key, void* value) { return insert(key, value, true); }
 
 void* hash_table::remove(std::string_view key) {
-  probe_result r = probe(key, hash_code(key));
+  const std::uint32_t code = hash_code(key);
+  if (pinned_) {
+    if (void* value = pinned_->remove(key)) return value;
+  }
+  probe_result r = probe(key, code);
   if (!r.found) return nullptr;
   void* value = r.slot->value;
   *r.slot = hash_slot{hash_deleted_key, nullptr, 0, 0};
   --used_;
   return value;
+}
+
+void hash_table::pin_entries() {
+  if (!pinned_) pinned_ = std::make_unique<hash_table>();
+  for (hash_slot& s : slots_) {
+    if (s.key && s.key != hash_deleted_key) pinned_->insert_coded(s, false);
+    s = hash_slot{};
+  }
+  used_ = 0;
 }
 
 long hash_table::slot_of(std::string_view key) const {

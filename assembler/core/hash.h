@@ -39,18 +39,30 @@ class hash_table {
   // The value that was stored, or nullptr when the key is absent.
   void* remove(std::string_view key);
 
-  // Every live entry, in slot order.
+  // Every live entry: the pinned ones (see pin_entries) in their slot
+  // order, then the others in slot order.
   template <typename F>
   void for_each(F&& visit) const {
+    if (pinned_) pinned_->for_each(visit);
     for (std::size_t i = 0; i + 1 < slots_.size(); ++i)
       if (slots_[i].key && slots_[i].key != hash_deleted_key) visit(slots_[i].key, slots_[i].value);
   }
 
-  // Inspection, for tests and statistics.
+  // Moves the entries present now into a small table of their own that every
+  // operation searches first; later keys go to the main table. A few names
+  // entered at the start and looked up all the time (the register names
+  // among the symbols) then stay in cache however large the main table
+  // grows. Nothing else changes: each key is in one of the two tables, and
+  // adding, replacing and removing find it where it is.
+  void pin_entries();
+
+  // Inspection, for tests and statistics. Sizes and slots are those of the
+  // main table; used counts the pinned entries too.
   unsigned size_log() const { return size_log_; }
   std::uint32_t mask() const { return mask_; }
   std::uint32_t grow_threshold() const { return grow_threshold_; }
-  std::uint32_t used() const { return used_; }
+  std::uint32_t used() const { return used_ + (pinned_ ? pinned_->used() : 0); }
+  std::uint32_t pinned() const { return pinned_ ? pinned_->used() : 0; }
   std::size_t slot_count() const { return slots_.size() - 1; }  // without the guard
   // The slot index the hash of key gives at the current size.
   std::uint32_t home_slot(std::string_view key) const;
@@ -63,7 +75,10 @@ class hash_table {
     bool found;
   };
   probe_result probe(std::string_view key, std::uint32_t code) const;
+  // The slot of a present key, in the pinned table or the main one, or null.
+  hash_slot* find(std::string_view key, std::uint32_t code) const;
   const char* insert(const char* key, void* value, bool replace);
+  const char* insert_coded(const hash_slot& entry, bool replace);
   bool grow();
 
   std::vector<hash_slot> slots_;  // N slots and the guard (index N), always empty
@@ -71,6 +86,7 @@ class hash_table {
   std::uint32_t mask_ = 2047;
   std::uint32_t grow_threshold_ = 1024;
   std::uint32_t used_ = 0;
+  std::unique_ptr<hash_table> pinned_;  // null until pin_entries
 };
 
 // The hash code of a key (the same at every table size; the slot index is

@@ -170,6 +170,45 @@ TEST(hash, probe_wraps_past_the_guard) {
   EXPECT_EQ(t.lookup(keys[2]), &v[2]);
 }
 
+TEST(hash, pinned_entries_behave_as_the_others) {
+  hash_table t;
+  auto early = make_keys(300, "%r");
+  auto later = make_keys(5000, "L");
+  std::vector<int> v(6000);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(t.add(early[i].c_str(), &v[i]), nullptr);
+  t.pin_entries();
+  EXPECT_EQ(t.pinned(), 300u);
+  EXPECT_EQ(t.used(), 300u);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(t.add(later[i].c_str(), &v[300 + i]), nullptr);
+  EXPECT_EQ(t.used(), 5300u);
+  EXPECT_EQ(t.pinned(), 300u);  // later keys go to the main table, which grew
+  EXPECT_EQ(t.slot_count(), 16384u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(t.lookup(early[i]), &v[i]);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(t.lookup(later[i]), &v[300 + i]);
+  // A pinned key is present for add, replaced by put, and removed where it is.
+  std::string copy = early[7];
+  EXPECT_STREQ(t.add(copy.c_str(), &v[5999]), "exists");
+  EXPECT_EQ(t.lookup(early[7]), &v[7]);
+  EXPECT_EQ(t.put(copy.c_str(), &v[5999]), nullptr);
+  EXPECT_EQ(t.lookup(early[7]), &v[5999]);
+  EXPECT_EQ(t.used(), 5300u);
+  EXPECT_EQ(t.remove(early[7]), &v[5999]);
+  EXPECT_EQ(t.lookup(early[7]), nullptr);
+  EXPECT_EQ(t.remove(early[7]), nullptr);
+  EXPECT_EQ(t.used(), 5299u);
+  // Added again, it is an ordinary key of the main table.
+  EXPECT_EQ(t.add(early[7].c_str(), &v[7]), nullptr);
+  EXPECT_EQ(t.lookup(early[7]), &v[7]);
+  EXPECT_GE(t.slot_of(early[7]), 0);
+  EXPECT_EQ(t.remove(later[0]), &v[300]);
+  EXPECT_EQ(t.lookup(later[0]), nullptr);
+  // Every entry is visited once.
+  std::size_t visited = 0;
+  t.for_each([&](const char*, void*) { ++visited; });
+  EXPECT_EQ(visited, t.used());
+  EXPECT_EQ(visited, 5299u);
+}
+
 TEST(hash, free_function_interface) {
   auto table = hash_create();
   int v = 7;
