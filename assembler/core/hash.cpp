@@ -15,11 +15,34 @@ std::uint32_t capped_length(std::size_t n) {
   return n < length_cap ? static_cast<std::uint32_t>(n) : length_cap;
 }
 
+template <typename T>
+T load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// n bytes at a equal to n bytes at b; names are short, so up to 16 bytes are
+// compared as two overlapping words without a call.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load<std::uint64_t>(a) ^ load<std::uint64_t>(b)) |
+            (load<std::uint64_t>(a + n - 8) ^ load<std::uint64_t>(b + n - 8))) == 0;
+  }
+  if (n >= 4)
+    return ((load<std::uint32_t>(a) ^ load<std::uint32_t>(b)) |
+            (load<std::uint32_t>(a + n - 4) ^ load<std::uint32_t>(b + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Key text equal to the text of the stored key of `slot` (whose code and
 // capped length already match).
 bool same_key(const hash_slot& slot, std::string_view key) {
   if (slot.key == key.data()) return true;
-  if (slot.length < length_cap) return std::memcmp(slot.key, key.data(), key.size()) == 0;
+  if (slot.length < length_cap) return same_bytes(slot.key, key.data(), key.size());
   return std::strncmp(slot.key, key.data(), key.size()) == 0 && slot.key[key.size()] == '\0';
 }
 
