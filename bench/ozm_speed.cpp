@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
   std::size_t lines = 0, bytes = 0;
   for (int c; (c = std::fgetc(f)) != EOF; ++bytes) lines += c == '\n';
   std::fclose(f);
-  std::printf("%s: %zu lines, %.1f MB (scrubbed %.1f MB)\n", argv[2], lines, bytes / 1e6, scrubbed / 1e6);
+  const std::string name = argv[2];
+  std::printf("%s: %zu lines, %.1f MB (scrubbed %.1f MB)\n", name.substr(name.rfind('/') + 1).c_str(),
+              lines, bytes / 1e6, scrubbed / 1e6);
   std::printf("  scrubber pass  %8.3f s  %8.1f MB/s\n", best_scrub, bytes / 1e6 / best_scrub);
   std::printf("  whole ozm run  %8.3f s  %8.1f MB/s  %.1f x the scrubber pass, peak %.1f MB\n",
               best_ozm, bytes / 1e6 / best_ozm, best_ozm / best_scrub, peak_kb / 1024.0);
