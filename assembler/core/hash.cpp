@@ -153,14 +153,17 @@ const char* hash_table::put(const char* key, void* value) { return insert(key, v
 
 void* hash_table::remove(std::string_view key) {
   const std::uint32_t code = hash_code(key);
+  hash_table* owner = this;
+  probe_result r{nullptr, false};
   if (pinned_) {
-    if (void* value = pinned_->remove(key)) return value;
+    r = pinned_->probe(key, code);
+    if (r.found) owner = pinned_.get();
   }
-  probe_result r = probe(key, code);
+  if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
   void* value = r.slot->value;
   *r.slot = hash_slot{hash_deleted_key, nullptr, 0, 0};
-  --used_;
+  --owner->used_;
   return value;
 }
 

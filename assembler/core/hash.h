@@ -3,7 +3,7 @@
 // stores the caller's key pointer, not a copy: the key text must stay alive
 // and unchanged while the entry exists.
 //
-// The hash code mixes every bit of the key into every bit of the code, so
+// The hash code mixes every byte of the key into all bits of the code, so
 // that families of similar names (L0, L1, ... L999999) spread evenly over the
 // slots instead of forming long runs under linear probing. Each slot keeps
 // the code and the length of its key: a probe compares texts only when both
