@@ -10,12 +10,11 @@ class token_reader {
 
   // Reads the next token; its kind.
   terminal next() {
-    lexed_token& t = taken_.items[taken_.count++];
-    t.value = operand_value{};
+    lexed_token& t = taken_.add();
     t.kind = lexer_.next(t.value);
     return t.kind;
   }
-  const operand_value& value(int i) const { return taken_.items[i].value; }
+  const operand_value& value(int i) const { return taken_[i].value; }
 
  private:
   operand_lexer& lexer_;

@@ -6,6 +6,8 @@
 // fast path already took.
 #pragma once
 
+#include <memory>
+
 #include "assembler/m68k/operand_grammar.h"
 #include "assembler/m68k/operand_lexer.h"
 #include "assembler/m68k/operands.h"
@@ -18,9 +20,18 @@ struct lexed_token {
 // The longest form taken: ( d , An , Xn ) and the end.
 inline constexpr int max_fast_tokens = 8;
 
+// The tokens read, in order; only the first `count` places hold one (the
+// others are left unbuilt, so that a parse pays only for what it reads).
 struct lexed_tokens {
-  lexed_token items[max_fast_tokens];
+  union place {
+    place() {}
+    lexed_token token;
+  };
+  place items[max_fast_tokens];
   int count = 0;
+
+  lexed_token& add() { return *std::construct_at(&items[count++].token); }
+  const lexed_token& operator[](int i) const { return items[i].token; }
 };
 
 // Reads tokens from `lexer` while they can still make one of the common

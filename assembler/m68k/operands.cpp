@@ -251,7 +251,7 @@ class operand_parser {
     for (;;) {
       if (!have_token) {
         if (taken_ && next_taken_ < taken_->count) {
-          const lexed_token& t = taken_->items[next_taken_++];
+          const lexed_token& t = (*taken_)[next_taken_++];
           token = t.kind;
           token_value = t.value;
         } else {
