@@ -18,7 +18,7 @@ clang++ -std=c++20 -O2 -DNDEBUG -I"$root" "$root/bench/ozm_speed.cpp" \
 /usr/bin/python3 "$root/bench/ozm_gen.py" $((blocks * 10)) > "$work/large.s"
 "$work/ozm_speed" "$ozm" "$work/small.s" 5 | tee "$work/small.txt"
 rm -f "$work/small.s"
-"$work/ozm_speed" "$ozm" "$work/large.s" 2 | tee "$work/large.txt"
+"$work/ozm_speed" "$ozm" "$work/large.s" 3 | tee "$work/large.txt"
 small=$(sed -n 's/.*whole ozm run *\([0-9.]*\) s.*/\1/p' "$work/small.txt")
 large=$(sed -n 's/.*whole ozm run *\([0-9.]*\) s.*/\1/p' "$work/large.txt")
 /usr/bin/python3 -c "print(f'ten times the lines: {$large / $small:.1f} x the time')"
