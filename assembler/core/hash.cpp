@@ -1,5 +1,6 @@
 #include "assembler/core/hash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -38,12 +39,12 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-// Key text equal to the text of the stored key of `slot` (whose code and
+// Key text equal to the text of the stored key of `entry` (whose code and
 // capped length already match).
-bool same_key(const hash_slot& slot, std::string_view key) {
-  if (slot.key == key.data()) return true;
-  if (slot.length < length_cap) return same_bytes(slot.key, key.data(), key.size());
-  return std::strncmp(slot.key, key.data(), key.size()) == 0 && slot.key[key.size()] == '\0';
+bool same_key(const hash_entry& entry, std::string_view key) {
+  if (entry.key == key.data()) return true;
+  if (entry.length < length_cap) return same_bytes(entry.key, key.data(), key.size());
+  return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
 }
 
 // n (up to 8) bytes as a little-endian number, whatever the host's order,
@@ -91,11 +92,12 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
   // Up to the guard, then once more from slot 0.
   for (int round = 0; round < 2; ++round) {
     for (; slot != guard; ++slot) {
-      if (!slot->key) return {first_deleted ? first_deleted : slot, false};
-      if (slot->key == hash_deleted_key) {
+      if (slot->ref == 0) return {first_deleted ? first_deleted : slot, false};
+      if (slot->ref == hash_deleted_ref) {
         if (!first_deleted) first_deleted = slot;
-      } else if (slot->code == code && slot->length == length && same_key(*slot, key)) {
-        return {slot, true};
+      } else if (slot->code == code) {
+        const hash_entry& e = entry_of(*slot);
+        if (e.length == length && same_key(e, key)) return {slot, true};
       }
     }
     slot = slots;
@@ -105,45 +107,53 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
   return {first_deleted, false};
 }
 
-hash_slot* hash_table::find(std::string_view key, std::uint32_t code) const {
+const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
   if (pinned_) {
     probe_result r = pinned_->probe(key, code);
-    if (r.found) return r.slot;
+    if (r.found) return &pinned_->entry_of(*r.slot);
   }
   probe_result r = probe(key, code);
-  return r.found ? r.slot : nullptr;
+  return r.found ? &entry_of(*r.slot) : nullptr;
 }
 
 void* hash_table::lookup(std::string_view key) const {
-  hash_slot* slot = find(key, hash_code(key));
-  return slot ? slot->value : nullptr;
+  const hash_entry* e = find(key, hash_code(key));
+  return e ? e->value : nullptr;
 }
 
 const char* hash_table::insert(const char* key, void* value, bool replace) {
   std::string_view text(key);
-  return insert_coded(hash_slot{key, value, hash_code(text), capped_length(text.size())}, replace);
+  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace);
 }
 
-const char* hash_table::insert_coded(const hash_slot& entry, bool replace) {
+const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
   std::string_view text = entry.length < length_cap ? std::string_view(entry.key, entry.length)
                                                     : std::string_view(entry.key);
   if (pinned_) {
     probe_result r = pinned_->probe(text, entry.code);
     if (r.found) {
       if (!replace) return "exists";
-      r.slot->value = entry.value;
+      pinned_->entry_of(*r.slot).value = entry.value;
       return nullptr;
     }
   }
-  if (used_ > grow_threshold_ && !grow()) return "no room";
+  if (used_ > grow_threshold_) {
+    if (!rebuild(size_log_ + 1)) return "no room";
+    grow_threshold_ *= 2;
+  }
   probe_result r = probe(text, entry.code);
   if (r.found) {
     if (!replace) return "exists";
-    r.slot->value = entry.value;
+    entry_of(*r.slot).value = entry.value;
     return nullptr;
   }
-  if (!r.slot) return "no room";
-  *r.slot = entry;
+  if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
+  try {
+    entries_.push_back(entry);
+  } catch (const std::bad_alloc&) {
+    return "no room";
+  }
+  *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
   ++used_;
   return nullptr;
 }
@@ -161,19 +171,25 @@ void* hash_table::remove(std::string_view key) {
   }
   if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
-  void* value = r.slot->value;
-  *r.slot = hash_slot{hash_deleted_key, nullptr, 0, 0};
+  hash_entry& e = owner->entry_of(*r.slot);
+  void* value = e.value;
+  e = hash_entry{};
+  r.slot->ref = hash_deleted_ref;
   --owner->used_;
+  // Removed entries are dropped from the order once they outnumber the live
+  // ones, so that adding and removing over and over takes no growing memory.
+  if (++owner->removed_ > owner->used_ + 1024) owner->rebuild(owner->size_log_);  // no larger: cannot fail
   return value;
 }
 
 void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
-  for (hash_slot& s : slots_) {
-    if (s.key && s.key != hash_deleted_key) pinned_->insert_coded(s, false);
-    s = hash_slot{};
-  }
+  for (const hash_entry& e : entries_)
+    if (e.key) pinned_->insert_entry(e, false);
+  entries_.clear();
+  removed_ = 0;
   used_ = 0;
+  slots_.assign(slots_.size(), hash_slot{});
 }
 
 long hash_table::slot_of(std::string_view key) const {
@@ -181,30 +197,34 @@ long hash_table::slot_of(std::string_view key) const {
   return r.found ? static_cast<long>(r.slot - slots_.data()) : -1;
 }
 
-bool hash_table::grow() {
-  std::vector<hash_slot> old;
-  try {
-    old.assign(std::size_t{2} * (mask_ + 1) + 1, hash_slot{});
-  } catch (const std::bad_alloc&) {
-    return false;
+bool hash_table::rebuild(unsigned size_log) {
+  const std::size_t count = (std::size_t{1} << size_log) + 1;
+  if (count != slots_.size()) {
+    std::vector<hash_slot> fresh;
+    try {
+      fresh.assign(count, hash_slot{});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    slots_.swap(fresh);
+  } else {
+    std::fill(slots_.begin(), slots_.end(), hash_slot{});
   }
-  old.swap(slots_);
-  mask_ = 2 * mask_ + 1;
-  ++size_log_;
-  grow_threshold_ *= 2;
-  used_ = 0;
-  // Every key is distinct and the new array has no deleted slot: each goes
+  if (removed_) {
+    std::erase_if(entries_, [](const hash_entry& e) { return e.key == nullptr; });
+    removed_ = 0;
+  }
+  size_log_ = size_log;
+  mask_ = static_cast<std::uint32_t>(count - 2);
+  // Every key is distinct and the array has no deleted slot: each entry goes
   // to the first empty slot from its home.
   hash_slot* guard = slots_.data() + mask_ + 1;
-  for (std::size_t i = 0; i + 1 < old.size(); ++i) {
-    const hash_slot& s = old[i];
-    if (!s.key || s.key == hash_deleted_key) continue;
-    hash_slot* slot = slots_.data() + (s.code & mask_);
-    while (slot->key) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    hash_slot* slot = slots_.data() + (entries_[i].code & mask_);
+    while (slot->ref) {
       if (++slot == guard) slot = slots_.data();
     }
-    *slot = s;
-    ++used_;
+    *slot = hash_slot{entries_[i].code, static_cast<std::uint32_t>(i + 1)};
   }
   return true;
 }

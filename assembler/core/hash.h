@@ -5,9 +5,12 @@
 //
 // The hash code mixes every byte of the key into all bits of the code, so
 // that families of similar names (L0, L1, ... L999999) spread evenly over the
-// slots instead of forming long runs under linear probing. Each slot keeps
-// the code and the length of its key: a probe compares texts only when both
-// match, and growth re-places the keys without hashing them again.
+// slots instead of forming long runs under linear probing. The entries
+// (key, value, code and length) are kept in the order they were made; a slot
+// holds only an entry's code and its place in that order. So the slot array
+// is small (8 bytes a slot), a probe reads key texts only when the code
+// matches, entries made one after the other lie together in memory, and
+// growth re-places the entries without hashing them again.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +19,19 @@
 #include <vector>
 
 struct hash_slot {
-  const char* key = nullptr;  // null: empty; hash_deleted_key: deleted
-  void* value = nullptr;
-  std::uint32_t code = 0;    // hash_code of the key
-  std::uint32_t length = 0;  // bytes in the key text
+  std::uint32_t code = 0;  // hash_code of the entry's key
+  std::uint32_t ref = 0;   // 0: empty; hash_deleted_ref: deleted; else entry index + 1
 };
 
-// The key pointer value that marks a deleted slot.
-inline const char* const hash_deleted_key = reinterpret_cast<const char*>(1);
+// The ref that marks a deleted slot.
+inline constexpr std::uint32_t hash_deleted_ref = 0xffffffff;
+
+struct hash_entry {
+  const char* key = nullptr;  // null: removed
+  void* value = nullptr;
+  std::uint32_t code = 0;
+  std::uint32_t length = 0;  // bytes in the key text (capped, see hash.cpp)
+};
 
 class hash_table {
  public:
@@ -39,13 +47,13 @@ class hash_table {
   // The value that was stored, or nullptr when the key is absent.
   void* remove(std::string_view key);
 
-  // Every live entry: the pinned ones (see pin_entries) in their slot
-  // order, then the others in slot order.
+  // Every live entry: the pinned ones (see pin_entries), then the others,
+  // each in the order they were added.
   template <typename F>
   void for_each(F&& visit) const {
     if (pinned_) pinned_->for_each(visit);
-    for (std::size_t i = 0; i + 1 < slots_.size(); ++i)
-      if (slots_[i].key && slots_[i].key != hash_deleted_key) visit(slots_[i].key, slots_[i].value);
+    for (const hash_entry& e : entries_)
+      if (e.key) visit(e.key, e.value);
   }
 
   // Moves the entries present now into a small table of their own that every
@@ -75,17 +83,24 @@ class hash_table {
     bool found;
   };
   probe_result probe(std::string_view key, std::uint32_t code) const;
-  // The slot of a present key, in the pinned table or the main one, or null.
-  hash_slot* find(std::string_view key, std::uint32_t code) const;
+  hash_entry& entry_of(const hash_slot& slot) { return entries_[slot.ref - 1]; }
+  const hash_entry& entry_of(const hash_slot& slot) const { return entries_[slot.ref - 1]; }
+  // The entry of a present key, in the pinned table or the main one, or null.
+  const hash_entry* find(std::string_view key, std::uint32_t code) const;
   const char* insert(const char* key, void* value, bool replace);
-  const char* insert_coded(const hash_slot& entry, bool replace);
-  bool grow();
+  const char* insert_entry(const hash_entry& entry, bool replace);
+  // Places every live entry afresh in an empty slot array of 2^size_log
+  // slots, dropping removed entries from the order; false (the table
+  // unchanged) when a larger array cannot be had.
+  bool rebuild(unsigned size_log);
 
   std::vector<hash_slot> slots_;  // N slots and the guard (index N), always empty
+  std::vector<hash_entry> entries_;
   unsigned size_log_ = 11;
   std::uint32_t mask_ = 2047;
   std::uint32_t grow_threshold_ = 1024;
   std::uint32_t used_ = 0;
+  std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
 };
 

@@ -209,6 +209,35 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_EQ(visited, 5299u);
 }
 
+// Adding and removing over and over (as the formal parameters of macros
+// do) keeps a small table small, and the entries that stay are still found
+// and visited in the order they were added.
+TEST(hash, long_add_and_remove_churn) {
+  hash_table t;
+  auto stay = make_keys(10, "keep");
+  auto passing = make_keys(20000, "tmp");
+  int v = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(t.add(stay[i].c_str(), &stay[i]), nullptr);
+    for (int j = 0; j < 2000; ++j) {
+      const std::string& k = passing[i * 2000 + j];
+      ASSERT_EQ(t.add(k.c_str(), &v), nullptr);
+      ASSERT_EQ(t.remove(k), &v);
+    }
+  }
+  EXPECT_EQ(t.used(), 10u);
+  EXPECT_EQ(t.slot_count(), 2048u);
+  for (auto& k : stay) EXPECT_EQ(t.lookup(k), &k);
+  for (auto& k : passing) EXPECT_EQ(t.lookup(k), nullptr);
+  std::vector<std::string> order;
+  t.for_each([&](const char* k, void*) { order.push_back(k); });
+  EXPECT_EQ(order, stay);
+  // A removed key can come back.
+  ASSERT_EQ(t.add(passing[0].c_str(), &v), nullptr);
+  EXPECT_EQ(t.lookup(passing[0]), &v);
+  EXPECT_EQ(t.used(), 11u);
+}
+
 TEST(hash, free_function_interface) {
   auto table = hash_create();
   int v = 7;
