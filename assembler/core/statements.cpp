@@ -173,10 +173,14 @@ void carry_out_mri_alignment() {
 // a newline or ";" between apostrophes does not end it).
 void instruction_statement(char* name, char saved) {
   restore_name_end(saved);
-  bool quoted = false;
-  while (input_pos < block_limit && (!is_end_of_statement(*input_pos) || quoted)) {
-    if (settings.mri_mode && *input_pos == '\'') quoted = !quoted;
-    ++input_pos;
+  if (settings.mri_mode) {
+    bool quoted = false;
+    while (input_pos < block_limit && (!is_end_of_statement(*input_pos) || quoted)) {
+      if (*input_pos == '\'') quoted = !quoted;
+      ++input_pos;
+    }
+  } else {
+    while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
   }
   char end = *input_pos;
   *input_pos = '\0';
@@ -244,8 +248,9 @@ bool name_statement() {
     expect_end_of_statement();
     return true;
   }
+  // The C locale's lower case: A-Z only.
   for (char* p = name; p < input_pos; ++p)
-    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 
   const pseudo_entry* entry = nullptr;
   if (settings.mri_mode) {

@@ -125,7 +125,8 @@ void md_assemble(char* statement) {
   }
 
   instruction& insn = the_insn;
-  insn = instruction{};
+  static const instruction cleared{};
+  insn = cleared;
   m68k_ip(insn, statement);
   const char* error = insn.error;
   for (int i = 0; !error && i < insn.operand_count && i < max_operands; ++i) error = insn.operands[i].error;
