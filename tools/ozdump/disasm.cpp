@@ -565,7 +565,8 @@ bool row_decoder::decode_special(char kind, char p, shown& op, std::uint32_t& va
       op.control = value == 2 ? "tt0" : value == 3 ? "tt1" : "";
       break;
     case 'X': {
-      value = field(p, 13);
+      // 0x1000 + 4n names badn, 0x1400 + 4n bacn.
+      value = 0x1000 | (field(p, 13) & 0x041c);
       static constexpr std::string_view bad[] = {"bad0", "bad1", "bad2", "bad3",
                                                  "bad4", "bad5", "bad6", "bad7"};
       static constexpr std::string_view bac[] = {"bac0", "bac1", "bac2", "bac3",
@@ -1123,7 +1124,7 @@ std::string printer::operand(shown& op) {
     case om::index:
     case om::mem_postindexed:
     case om::mem_preindexed:
-      if (op.mode == om::index && op.base < 0) return "(" + index_name(op, syntax_) + ")";
+      if (op.mode == om::index && op.base < 0) return "(" + reg_name(op.index) + ")";
       return mit ? memory_mit(op) : memory_motorola(op);
     case om::absolute: {
       if (op.is_target || op.disp_size == 0) return value(op, op.disp, op.disp_field, true);
