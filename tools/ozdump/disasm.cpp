@@ -1205,10 +1205,10 @@ const decoding_table& table() {
       if (name.size() < 3 || !is_size_letter(name.back())) continue;
       const std::string stem = name.substr(0, name.size() - 1);
       bool sized = known(stem);
-      for (char c : std::string_view("bwlsdxp"))
+      for (char c : std::string_view("bwl"))
         if (c != name.back() && known(stem + c)) sized = true;
-      // Cache operations name a scope, not a size.
-      if (stem == "cinv" || stem == "cpush") sized = false;
+      // Cache operations name a scope, pflushs the shared entries.
+      if (stem == "cinv" || stem == "cpush" || name == "pflushs") sized = false;
       if (sized) t.sized.push_back(name);
     }
     return t;
