@@ -150,7 +150,7 @@ def main():
                     continue
                 # A word-sized full-format displacement: capstone shows it
                 # like a brief one; the bytes decide which it is.
-                if re.search(r":[wl],%a[0-7],", operands):
+                if re.search(r"\.[wl],%a[0-7],", operands):
                     continue
                 # A brief extension word with a scale and a displacement:
                 # capstone leaves the scale out.

@@ -1057,9 +1057,13 @@ class printer {
   }
   std::string sized(shown& op, std::int64_t v, int size, const disasm_field& f) {
     std::string text = value(op, v, f, false);
-    if (size == 2) text += ":w";
-    if (size == 3) text += ":l";
+    if (size >= 2) text += size_suffix(size);
     return text;
+  }
+  // ".w" and ".l" in Motorola syntax, ":w" and ":l" in MIT syntax.
+  std::string size_suffix(int size) const {
+    const char* letter = size == 2 ? "w" : "l";
+    return (syntax_ == disasm_syntax::mit ? ":" : ".") + std::string(letter);
   }
   std::string memory_motorola(shown& op);
   std::string memory_mit(shown& op);
@@ -1129,7 +1133,7 @@ std::string printer::operand(shown& op) {
     case om::absolute: {
       if (op.is_target || op.disp_size == 0) return value(op, op.disp, op.disp_field, true);
       std::string text = value(op, op.disp, op.disp_field, true);
-      if (op.constant) text += op.disp_size == 2 ? ":w" : ":l";
+      if (op.constant) text += size_suffix(op.disp_size);
       return text;
     }
     case om::immediate:
