@@ -140,7 +140,7 @@ def main():
                     break
                 for line in bad:
                     keep[line - 1] = False
-            text, _labels = ds.read_coff_text(obj)
+            text, labels = ds.read_coff_text(obj)
             ours = ours_of(ds.disassemble(args.bin, obj, cpu, "motorola"))
             md = capstone.Cs(capstone.CS_ARCH_M68K, mode)
             for addr, (mnemonic, operands, nbytes) in sorted(ours.items()):
@@ -187,6 +187,8 @@ def main():
                 theirs = normal(insn.mnemonic, insn.op_str) if insn else "(nothing)"
                 if insn and insn_size != nbytes:
                     theirs += " [%d bytes]" % insn.size
+                # Branch targets name their labels; capstone gives addresses.
+                operands = re.sub(r"\bL[0-9]+_[0-9]+\b", lambda x: str(labels[x.group(0)]), operands)
                 mine = normal(mnemonic, operands)
                 compared += 1
                 if mine != theirs:

@@ -82,8 +82,13 @@ bool read_coff(const std::string& path, code_image& image, std::string& error) {
       if (const coff_symbol_data* sym = r.symbol_index >= 0 ? object.symbol_at(static_cast<std::uint32_t>(r.symbol_index)) : nullptr) {
         const std::optional<std::string_view> name = object.symbol_name(sym->entry);
         rel.symbol = name ? std::string(*name) : "?";
-        rel.absolute = r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32;
-        rel.symbol_value = sym->entry.scnum == coff_section_undefined ? 0 : sym->entry.value;
+        // A field against an undefined symbol holds the offset alone, and
+        // the statement can name the symbol; a field against a section or
+        // a label of another section holds the address and keeps it (the
+        // listing has no such label to name).
+        rel.absolute = (r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32) &&
+                       sym->entry.scnum == coff_section_undefined;
+        rel.symbol_value = 0;
       } else {
         rel.symbol = "?";
       }

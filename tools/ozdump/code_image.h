@@ -15,15 +15,16 @@ struct code_symbol {
 };
 
 // A relocation inside the code: where, how wide its field is, its type's
-// name, the symbol it refers to and, when the field holds the symbol's
-// address plus an offset (not a pc-relative displacement), the value the
-// symbol stands for in the field so that the offset can be shown.
+// name, the symbol it refers to and whether the statement may name the
+// symbol in the field: the field holds the symbol's value (symbol_value)
+// plus an offset, and the symbol is one ozm resolves the same way when it
+// reads the listing back (an undefined symbol).
 struct code_relocation {
   std::uint32_t address = 0;
   unsigned size = 0;  // 1, 2 or 4
   std::string type;
   std::string symbol;
-  bool absolute = false;           // the field holds symbol + offset
+  bool absolute = false;           // the field holds symbol + offset, name it
   std::uint32_t symbol_value = 0;  // what the symbol adds to the field
 };
 

@@ -800,6 +800,7 @@ bool row_decoder::decode_operand(int i, char kind, char p, shown& op) {
         default: return false;
       }
       const std::uint32_t target = from + static_cast<std::uint32_t>(disp);
+      op.disp_field.target = true;
       op.disp = target;
       target_ = target;
       return true;
@@ -1133,7 +1134,12 @@ std::string printer::operand(shown& op) {
     case om::absolute: {
       if (op.is_target || op.disp_size == 0) return value(op, op.disp, op.disp_field, true);
       std::string text = value(op, op.disp, op.disp_field, true);
-      if (op.constant) text += size_suffix(op.disp_size);
+      // A symbol stands alone for a long address; a word-sized one keeps
+      // its size.
+      if (op.constant)
+        text += size_suffix(op.disp_size);
+      else if (op.disp_size == 2)
+        text += ":w";
       return text;
     }
     case om::immediate:

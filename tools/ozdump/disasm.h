@@ -34,6 +34,7 @@ std::optional<unsigned> disasm_parse_processors(std::string_view list, std::stri
 struct disasm_field {
   unsigned offset = 0;  // bytes from the first byte of the instruction
   unsigned size = 0;    // 1, 2 or 4
+  bool target = false;  // a branch displacement: the value is the target address
 };
 
 // Called for every value field while printing; returns the text to print in
