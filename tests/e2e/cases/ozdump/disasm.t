@@ -149,4 +149,10 @@ stderr
 $ ozdump -d missing.o
 status 1
 stderr
-| ozdump: missing.o: cannot open the file
+| ozdump: missing.o: No such file or directory
+
+### a directory is refused with the system's message
+$ ozdump -d --start=0 .
+status 1
+stderr
+| ozdump: .: Is a directory
