@@ -145,6 +145,9 @@ TEST(code_image, elf_object_sections_symbols_relocations) {
   EXPECT_EQ(s.relocations[0].size, 4u);
   EXPECT_EQ(s.relocations[0].type, "R_68K_32");
   EXPECT_EQ(s.relocations[0].symbol, "ext");
+  // Undefined, absolute, addend 0 in a field of 0: named as the symbol.
+  EXPECT_TRUE(s.relocations[0].absolute);
+  EXPECT_EQ(s.relocations[0].symbol_value, 0u);
 }
 
 TEST(code_image, elf_executable_relocation_offsets_are_addresses) {

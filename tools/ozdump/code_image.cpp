@@ -252,9 +252,22 @@ bool read_elf(const std::vector<std::uint8_t>& bytes, code_image& image, std::st
       rel.type = elf_reloc_name(type);
       rel.size = (type == 2 || type == 5) ? 2 : (type == 3 || type == 6) ? 1 : 4;
       const std::uint64_t so = std::uint64_t{symtab.offset} + 16 * std::uint64_t{sym};
-      if (sym != 0 && 16 * std::uint64_t{sym} + 16 <= symtab.size && in.has(so, 16))
+      bool undefined = false;
+      if (sym != 0 && 16 * std::uint64_t{sym} + 16 <= symtab.size && in.has(so, 16)) {
         rel.symbol = elf_string(bytes, strings, in.u32(so));
+        undefined = in.u16(so + 14) == 0;
+      }
       if (rel.symbol.empty()) rel.symbol = "?";
+      // An absolute field against an undefined symbol is named with its
+      // addend: the field holds the value less the addend (REL: the addend).
+      const std::uint64_t field = std::uint64_t{rel.address} - target.address;
+      if (undefined && type >= 1 && type <= 3 && field + rel.size <= target.bytes.size()) {
+        std::uint32_t value = 0;
+        for (unsigned i = 0; i < rel.size; ++i) value = (value << 8) | target.bytes[field + i];
+        const std::uint32_t addend = s.type == sht_rela ? in.u32(o + 8) : value;
+        rel.absolute = true;
+        rel.symbol_value = value - addend;
+      }
       target.relocations.push_back(rel);
     }
   }
