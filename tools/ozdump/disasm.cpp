@@ -1250,6 +1250,14 @@ bool chain_agrees(const decoded& d, const std::uint16_t* words, int available, s
   return false;
 }
 
+// Whether a descriptor has a branch whose size relaxation picks ("Bg",
+// "Bc").
+bool is_relaxable(std::string_view spec) {
+  for (std::size_t i = 0; i + 1 < spec.size(); i += 2)
+    if (spec[i] == 'B' && (spec[i + 1] == 'g' || spec[i + 1] == 'c')) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<unsigned> disasm_parse_processors(std::string_view list, std::string& error) {
@@ -1312,8 +1320,7 @@ disasm_result disasm_decode(std::span<const std::uint8_t> code, std::uint32_t ad
     if ((head & row->opcode_mask) != row->opcode_bits) continue;
     // The relaxable forms leave their size to the assembler; the sized
     // forms say it.
-    const std::string_view spec = row->operand_spec;
-    if (spec.find("Bg") != std::string_view::npos || spec.find("Bc") != std::string_view::npos) continue;
+    if (is_relaxable(row->operand_spec)) continue;
     decoded d;
     row_decoder dec(*row, words, available, address, config);
     if (!dec.run(d)) continue;
