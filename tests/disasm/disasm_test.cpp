@@ -139,6 +139,29 @@ TEST(disasm, hand_assembled_words) {
   }
 }
 
+TEST(disasm, floating_point_immediates_are_their_bits_with_the_value_noted) {
+  disasm_config config;
+  config.processors = processors("68040");
+  struct note_case {
+    const char* words;
+    const char* operands;
+    const char* note;
+  };
+  // IEEE single 1.5 = 3fc00000, double -2.5 = c004000000000000; an
+  // extended immediate gets no note.
+  const note_case cases[] = {
+      {"f23c 4422 3fc0 0000", "#0x3fc00000,%fp0", "1.5"},
+      {"f23c 5422 c004 0000 0000 0000", "#0xc004000000000000,%fp0", "-2.5"},
+      {"f23c 4822 3fff 0000 8000 0000 0000 0000", "#0x3fff00008000000000000000,%fp0", ""},
+  };
+  for (const note_case& c : cases) {
+    const std::vector<std::uint8_t> code = bytes_of(c.words);
+    const disasm_result r = disasm_decode(code, 0, config);
+    EXPECT_EQ(r.operands, c.operands) << c.words;
+    EXPECT_EQ(r.note, c.note) << c.words;
+  }
+}
+
 TEST(disasm, mit_syntax) {
   const decode_case cases[] = {
       {"68000", "2030 0800", 0, "movel\t%a0@(0,%d0:l),%d0", 4},

@@ -75,6 +75,7 @@ struct shown {
   bool constant = true;         // false when a symbol name is printed
   std::uint32_t mask = 0;       // register list
   std::string big_hex;          // a floating-point immediate's bits
+  std::string note;             // its value, for the reader
   bool is_target = false;       // a branch target (printed as an address)
   bool hidden = false;          // the coprocessor id the assembler inserts
   disasm_field disp_field{};
@@ -431,6 +432,22 @@ bool row_decoder::decode_immediate_data(char p, shown& op) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%04x", w);
         op.big_hex += digits;
+      }
+      // The value of a single or double, as the host computes it.
+      if (p == 'f' || p == 'F') {
+        const std::uint64_t bits = std::stoull(op.big_hex.substr(2), nullptr, 16);
+        char text[40];
+        if (p == 'f') {
+          const auto b32 = static_cast<std::uint32_t>(bits);
+          float f;
+          std::memcpy(&f, &b32, sizeof f);
+          std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
+        } else {
+          double d;
+          std::memcpy(&d, &bits, sizeof d);
+          std::snprintf(text, sizeof text, "%.17g", d);
+        }
+        op.note = text;
       }
       return true;
     }
@@ -1153,6 +1170,7 @@ std::string printer::operand(shown& op) {
 struct printed {
   std::string mnemonic;
   std::string operands;
+  std::string note;
 };
 
 printed print(decoded& d, const disasm_config& config, const disasm_field_namer& namer) {
@@ -1163,6 +1181,7 @@ printed print(decoded& d, const disasm_config& config, const disasm_field_namer&
     if (op.hidden) continue;
     if (!out.operands.empty()) out.operands += ',';
     out.operands += pr.operand(op);
+    if (!op.note.empty()) out.note += (out.note.empty() ? "" : ", ") + op.note;
   }
   return out;
 }
@@ -1330,6 +1349,7 @@ disasm_result disasm_decode(std::span<const std::uint8_t> code, std::uint32_t ad
     result.mnemonic = text.mnemonic;
     result.operands = text.operands;
     result.target = d.target;
+    result.note = text.note;
     return result;
   }
   return result;

@@ -47,6 +47,7 @@ struct disasm_result {
   std::string mnemonic;      // as printed ("move.l" or "movel")
   std::string operands;      // the operand field, empty for none
   std::optional<std::uint32_t> target;  // the address a branch goes to
+  std::string note;          // for the reader: the value of a floating-point immediate
 };
 
 // Decodes the instruction at the start of `code` (whose first byte is at

@@ -101,11 +101,12 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
         length = insn.length;
         statement = insn.mnemonic;
         if (!insn.operands.empty()) statement += "\t" + insn.operands;
-        if (insn.target) {
+        comment = insn.note;
+      if (insn.target) {
           const std::string where = describe(section, *insn.target);
           const bool named = where.size() <= insn.operands.size() &&
                            insn.operands.compare(insn.operands.size() - where.size(), where.size(), where) == 0;
-        if (!where.empty() && !named) comment = where;
+        if (!where.empty() && !named) comment += (comment.empty() ? "" : "; ") + where;
         }
       } else if (rest.size() >= 2) {
         length = 2;
