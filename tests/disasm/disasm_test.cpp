@@ -123,6 +123,10 @@ TEST(disasm, hand_assembled_words) {
       {"cpu32", "4afa", 0, "bgnd", 2},
       {"68020", "4afa", 0, nullptr, 0},
       {"cpu32", "f801 3042", 0, "tblu.w\t%d1,%d2,%d3", 4},
+      // Bit fields: 1110 1kkk 11 eeeeee, then 0 rrr Do offset Dw width.
+      {"68020", "e8c1 00c5", 0, "bftst\t%d1{#3:#5}", 4},
+      {"68020", "e9d3 5863", 0, "bfextu\t(%a3){%d1:%d3},%d5", 4},
+      {"68020", "efc1 5000", 0, "bfins\t%d5,%d1{#0:#0}", 4},
       // Words that run past the end of the code.
       {"68000", "203c 0001", 0, nullptr, 0},
       {"68000", "4e", 0, nullptr, 0},
@@ -231,7 +235,7 @@ TEST(disasm, mnemonic_text) {
       {"movel", "move.l"},   {"bras", "bra.s"},     {"bcss", "bcs.s"},     {"bcs", "bcs"},
       {"rts", "rts"},        {"rtd", "rtd"},        {"scs", "scs"},        {"fmovemx", "fmovem.x"},
       {"cinvl", "cinvl"},    {"pflushs", "pflushs"}, {"fcoss", "fcos.s"}, {"dbls", "dbls"},
-      {"fmovecrx", "fmovecr.x"}, {"tas", "tas"},
+      {"fmovecrx", "fmovecr.x"}, {"tas", "tas"},     {"trapvs", "trapvs"},   {"trapvsw", "trapvs.w"},
   };
   for (const text_case& c : cases) {
     EXPECT_EQ(disasm_mnemonic_text(c.mnemonic, disasm_syntax::motorola), c.motorola);

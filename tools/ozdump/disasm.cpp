@@ -1177,11 +1177,24 @@ printed print(decoded& d, const disasm_config& config, const disasm_field_namer&
   printed out;
   out.mnemonic = disasm_mnemonic_text(d.row->mnemonic, config.syntax);
   printer pr(config.syntax, namer);
-  for (shown& op : d.ops) {
+  const std::string_view spec = d.row->operand_spec;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < d.ops.size(); ++i) {
+    shown& op = d.ops[i];
     if (op.hidden) continue;
-    if (!out.operands.empty()) out.operands += ',';
-    out.operands += pr.operand(op);
+    std::string text = pr.operand(op);
     if (!op.note.empty()) out.note += (out.note.empty() ? "" : ", ") + op.note;
+    // A bit field's offset and width follow its address in braces.
+    if (spec[2 * i] == 'O' && i + 1 < d.ops.size() && spec[2 * i + 2] == 'O' && !texts.empty()) {
+      texts.back() += "{" + text + ":" + pr.operand(d.ops[i + 1]) + "}";
+      ++i;
+      continue;
+    }
+    texts.push_back(std::move(text));
+  }
+  for (const std::string& text : texts) {
+    if (!out.operands.empty()) out.operands += ',';
+    out.operands += text;
   }
   return out;
 }
@@ -1233,7 +1246,8 @@ const decoding_table& table() {
     for (const std::string& name : names) {
       if (name.size() < 3 || !is_size_letter(name.back())) continue;
       const std::string stem = name.substr(0, name.size() - 1);
-      bool sized = known(stem);
+      // An "s" may end a condition instead ("trapvs" beside "trapv").
+      bool sized = known(stem) && name.back() != 's';
       for (char c : std::string_view("bwl"))
         if (c != name.back() && known(stem + c)) sized = true;
       // Cache operations name a scope, pflushs the shared entries.
