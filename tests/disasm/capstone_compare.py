@@ -8,18 +8,27 @@ capstone. Both texts are brought to one form (no register prefix, numbers as
 values, d(An) written one way, size letters capstone prints for unsized
 mnemonics dropped) and must agree in mnemonic and operands.
 
-Left out, because capstone 4 cannot decode them or prints them wrongly
-(checked by the round trip and by the hand-assembled unit cases instead):
+Left out, because capstone 4 cannot decode them (checked by the round trip
+and by the hand-assembled unit cases instead):
   - 68851/68030 MMU instructions (pmove, ptest, pflush, pload, pvalid, pb*,
     pdb*, ps*, ptrap*, psave, prestore), CPU32 instructions (tbl*, lpstop,
     bgnd) and the 68040/68060 cache and MMU forms (cinv, cpush, plpa, move16);
   - full-format extension words with a suppressed base or index, and
     memory-indirect operands (capstone prints "invalid" index registers);
   - pc-relative operands (capstone prints the target, we print the
-    displacement that ozm takes back);
-  - fbcc/fdbcc/fscc/ftrapcc (wrong condition names), fmove and fmovem to
-    memory and of control registers, packed-decimal and extended forms,
-    fsincos, fmovecr: see tests/m68k/capstone_check.py for the same list.
+    displacement that ozm takes back).
+Left out because capstone decodes them wrongly, each checked against the
+manuals (the unit cases and the table's own cases hold their bits): the
+register fields of cas2; the operand order of movec from a control
+register; the remainder register of divsl/divul and of the 64-bit divs.l and
+divu.l; roxr/roxl with a register count; opmode 0x09 (ftanh, which capstone
+calls fatanh); the rounding-precision forms of the 68040 (fsadd, fdsqrt ...);
+the floating-point conditions of fbcc, fdbcc, fscc, ftrapcc and the sizes
+of ftrapcc; fsincos and ftst (registers added or dropped); fmove and fmovem
+(the direction to memory, control registers, packed and extended data);
+a brief index with both a scale and a displacement (the scale is left out);
+sbcd -(An),-(An) (a third operand is added); byte immediates whose upper
+byte is 0xff, which ozm writes for negative values.
 The test fails when fewer than 2000 instructions are compared, so that a
 normalisation fault cannot make it pass by skipping everything.
 
@@ -39,12 +48,22 @@ import disasm_support as ds  # noqa: E402
 import table_roundtrip as tr  # noqa: E402
 
 SKIP_PREFIXES = ("pmove", "ptest", "pflush", "pload", "pvalid", "pb", "pdb", "ps", "ptrap", "psave",
-                 "prestore", "tbl", "lpstop", "bgnd", "cinv", "cpush", "plpa", "move16", "fb", "fdb",
-                 "fs", "ftrap", "fmove", "fsincos", "cas2", "callm", "rtm", "chk2", "cmp2", "pack", "unpk",
-                 "movec", "moves", "bf", "trap", "fj", "ftst", "fnop", "frestore", "fsave", "bkpt",
-                 "divsl", "divul", "mulsl", "mulul", "divs.l", "divu.l", "muls.l", "mulu.l", "cas",
-                 "movep", "rtd", "link", "stop", "exg", "abcd", "sbcd", "addx", "subx", "cmpm",
-                 "movem", "fd", "fint", "fget", "fscale", "fsgl", "fmod", "frem", "fcmp")
+                 "prestore", "tbl", "lpstop", "bgnd", "cinv", "cpush", "plpa", "move16",
+                 # capstone faults, each checked against the manuals:
+                 "cas2",    # reads the Rn fields of the second word as d0
+                 "divsl", "divul",  # leaves out the remainder register
+                 "movec",   # swaps the operands of the control-to-register form
+                 "fsincos", "ftst",  # adds or drops floating-point registers
+                 "fmove",   # to memory the other way round; control registers
+                 "frestore", "fsave", "fnop")
+FP_CONDITIONS = ("f|eq|ogt|oge|olt|ole|ogl|or|un|ueq|ugt|uge|ult|ule|ne|t|sf|seq|gt|ge|lt|le|gl|gle|"
+                 "ngle|ngl|nle|nlt|nge|ngt|sne|st")
+# Capstone names the floating-point conditions wrongly and reads the sizes
+# of ftrapcc wrongly; it ignores the rounding-precision bit of the 68040
+# forms (fsqrt.x as fssqrt, fdsqrt as flog10); it leaves out the remainder
+# register of the 64-bit divs.l and divu.l.
+SKIP_PATTERN = re.compile(r"f(s|b|db|trap|j)(%s)(\.[wl])?$|f[sd](abs|add|div|move|mul|neg|sqrt|sub)\."
+                          % FP_CONDITIONS)
 
 NUMBER = re.compile(r"-?\$[0-9a-f]+|-?0x[0-9a-f]+|-?\b[0-9]+\b")
 
@@ -85,6 +104,11 @@ def normal(mnemonic, operands):
     ops = re.sub(r"\b0\((a[0-7]),", r"(\1,", ops)
     ops = re.sub(r"\*1\b", "", ops)
     ops = ops.replace(":w", ".w").replace(":l", ".l")
+    # Bit-field offset and width as capstone shows them: numbers, whether
+    # immediate or register (the unit cases tell the two apart).
+    ops = re.sub(r"\{[#d]?([^:}]*):[#d]?([^}]*)\}", r"{\1:\2}", ops)
+    # Register pairs: capstone writes d1:d2.
+    ops = re.sub(r"(d[0-7]):(d[0-7])", r"\1,\2", ops)
     # Immediates as the unsigned value of the operation's size.
     bits = {"b": 8, "w": 16, "l": 32}.get(m[-1] if "." in m else "l", 32)
     if m == "moveq":
@@ -96,7 +120,7 @@ def normal(mnemonic, operands):
     if re.fullmatch(r"b..\.s|bra\.s|bsr\.s", m):
         m = m[:-1] + "b"
     # Capstone puts a size letter on some unsized mnemonics.
-    m = re.sub(r"^(lea|pea|tas|nbcd|btst|bchg|bclr|bset|moveq|swap)\.[bwl]$", r"\1", m)
+    m = re.sub(r"^(lea|pea|tas|nbcd|btst|bchg|bclr|bset|moveq|swap|exg|abcd|sbcd)\.[bwl]$", r"\1", m)
     m = re.sub(r"^(s(?:t|f|hi|ls|cc|cs|ne|eq|vc|vs|pl|mi|ge|lt|gt|le))\.b$", r"\1", m)
     return m + " " + ops
 
@@ -144,7 +168,9 @@ def main():
             ours = ours_of(ds.disassemble(args.bin, obj, cpu, "motorola"))
             md = capstone.Cs(capstone.CS_ARCH_M68K, mode)
             for addr, (mnemonic, operands, nbytes) in sorted(ours.items()):
-                if mnemonic.startswith(".") or mnemonic.startswith(SKIP_PREFIXES):
+                if mnemonic.startswith(".") or mnemonic.startswith(SKIP_PREFIXES) or SKIP_PATTERN.match(mnemonic):
+                    continue
+                if mnemonic in ("divs.l", "divu.l") and re.search(r",%d[0-7],%d[0-7]$", operands):
                     continue
                 if "pc" in operands or "[" in operands or "%z" in operands:
                     continue
@@ -160,6 +186,9 @@ def main():
                 # size and count; it calls opmode 0x09 (ftanh) fatanh; it
                 # prints extended and packed immediates its own way (the
                 # bits of these are in the unit tests).
+                # (It also gives sbcd -(An),-(An) a third operand.)
+                if mnemonic == "sbcd" and operands.startswith("-"):
+                    continue
                 if mnemonic.startswith(("roxr", "roxl", "ftanh")) or re.match(r"f.*\.[xp]$", mnemonic):
                     continue
                 # An immediate as a destination (the table lets cmpi take
@@ -177,7 +206,7 @@ def main():
                 # Capstone refuses a byte immediate whose upper byte is not
                 # zero (ozm writes -3 as 0xfffd).
                 if insn is None and re.match(r"#-", operands) and (
-                        mnemonic.endswith(".b") or mnemonic in ("btst", "bchg", "bclr", "bset")):
+                        mnemonic.endswith(".b") or mnemonic in ("btst", "bchg", "bclr", "bset", "callm")):
                     continue
                 # Capstone gives bsr.l a length of 2.
                 if insn is not None and insn.mnemonic == "bsr.l":
@@ -194,7 +223,7 @@ def main():
                 if mine != theirs:
                     failures.append("%s 0x%x %s: ours %r, capstone %r" % (cpu, addr, text[addr:addr + nbytes].hex(),
                                                                          mine, theirs))
-    for f in failures[:60]:
+    for f in failures[:200]:
         print("MISMATCH " + f)
     print("%d instructions compared, %d mismatches" % (compared, len(failures)))
     return 0 if not failures and compared >= 2000 else 1
