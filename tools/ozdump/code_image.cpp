@@ -96,8 +96,10 @@ bool read_coff(const std::string& path, code_image& image, std::string& error) {
         // the statement can name the symbol; a field against a section or
         // a label of another section holds the address and keeps it (the
         // listing has no such label to name).
-        rel.absolute = (r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32) &&
-                       sym->entry.scnum == coff_section_undefined;
+        const bool undefined = sym->entry.scnum == coff_section_undefined;
+        rel.absolute = (r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32) && undefined;
+        rel.branch_to_symbol =
+            (r.type == coff_reloc_disp8 || r.type == coff_reloc_disp16 || r.type == coff_reloc_disp32) && undefined;
         rel.symbol_value = 0;
       } else {
         rel.symbol = "?";

@@ -26,6 +26,10 @@ struct code_relocation {
   std::string symbol;
   bool absolute = false;           // the field holds symbol + offset, name it
   std::uint32_t symbol_value = 0;  // what the symbol adds to the field
+  // A branch displacement to an undefined symbol that holds the symbol's
+  // offset less the field's address (as a COFF object has it): the branch
+  // target the decoder works out is the offset, and the symbol is named.
+  bool branch_to_symbol = false;
 };
 
 struct code_line {

@@ -81,7 +81,15 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
             return it->name;
         }
         for (auto r = relocs_from; r != section.relocations.end() && r->address <= address + field.offset; ++r) {
-          if (r->address != address + field.offset || r->size != field.size || !r->absolute) continue;
+          if (r->address != address + field.offset || r->size != field.size) continue;
+          if (field.target && r->branch_to_symbol) {
+            const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+            if (offset == 0) return r->symbol;
+            char text[24];
+            std::snprintf(text, sizeof text, "%+d", offset);
+            return r->symbol + text;
+          }
+          if (!r->absolute) continue;
           const std::uint32_t mask = field.size == 4 ? 0xffffffffu : (1u << (8 * field.size)) - 1;
           const std::int64_t addend =
               static_cast<std::int32_t>((static_cast<std::uint32_t>(value) - r->symbol_value) & mask);

@@ -33,6 +33,27 @@ stdout
 | /* 0000000c  41f9 0000 0018           */	lea	0x18.l,%a0	| reloc 32 .data at 0x0000000e
 | /* 00000012  4e75                     */	rts
 
+### branches to undefined symbols name them with their offsets; a pc-relative operand keeps its displacement
+# A COFF field holds the symbol's offset less the place the displacement
+# counts from: bsr.s ext+6 at 2 holds 6 - 4, beq.s ext at 4 holds 0 - 6,
+# bsr.w ext at 6 holds 0 - 8; the lea displacement 0 - 0xc.
+file a.s
+| 	nop
+| 	bsr.s	ext+6
+| 	beq.s	ext
+| 	bsr.w	ext
+| 	lea	(ext,%pc),%a0
+$ ozm -m68000 -o a.o a.s
+$ ozdump -d --cpu=68000 a.o
+stdout
+| | section .text, address 0x00000000, 14 bytes
+| 	.text
+| /* 00000000  4e71                     */	nop
+| /* 00000002  6102                     */	bsr.s	ext+6	| reloc DISP8 ext at 0x00000003
+| /* 00000004  67fa                     */	beq.s	ext	| reloc DISP8 ext at 0x00000005
+| /* 00000006  6100 fff8                */	bsr.w	ext	| reloc DISP16 ext at 0x00000008
+| /* 0000000a  41fa fff4                */	lea	(-12,%pc),%a0	| reloc DISP16 ext at 0x0000000c
+
 ### MIT syntax: register-indirect forms with @, sizes with a colon, no dot before the size letter
 file a.s
 | 	move.w	(%a1)+,-(%a7)
