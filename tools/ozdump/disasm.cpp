@@ -64,12 +64,13 @@ struct shown {
   om mode = om::none;
   int reg = 0;                  // d/a 0..15, fp 0..7, (An) family: 0..7
   std::string_view control;     // control register name
-  int base = 0;                 // memory operands: 0..7 An, base_pc, base_zpc, base_za0 + n
+  int base = 0;                 // memory operands: 0..7 An, base_pc, base_zpc, base_za0 + n;
+                                // -1 none (the "(Rn)" of cas2)
   int index = -1;
   bool index_long = false;
   int scale = 1;
   std::int64_t disp = 0;        // displacement, base displacement, address, immediate
-  int disp_size = 0;            // 0 written without a size, 2 ":w", 3 ":l", -1 not written
+  int disp_size = 0;            // 0 written without a size, 2 word, 3 long, -1 not written
   std::int64_t outer = 0;
   int outer_size = -1;
   bool constant = true;         // false when a symbol name is printed
@@ -248,6 +249,20 @@ std::uint32_t reverse_bits(std::uint32_t v, int width) {
 // ---------------------------------------------------------------------------
 // Decoding one row.
 
+// The word of a byte immediate: the assembler writes the low 16 bits of a
+// value in -255..255, so the upper byte is 0 or (for -255..-1) 0xff.
+bool byte_immediate(std::uint16_t w, std::int64_t& value) {
+  if ((w >> 8) == 0) {
+    value = w;
+    return true;
+  }
+  if ((w >> 8) == 0xff && w != 0xff00) {
+    value = static_cast<std::int16_t>(w);
+    return true;
+  }
+  return false;
+}
+
 class row_decoder {
  public:
   row_decoder(const opcode_entry& row, const std::uint16_t* words, int available, std::uint32_t address,
@@ -396,15 +411,7 @@ bool row_decoder::decode_immediate_data(char p, shown& op) {
       op.disp_field = field_here(1);
       std::uint16_t w;
       if (!next_word(w)) return false;
-      // The assembler writes the low 16 bits of a value in -255..255.
-      if ((w >> 8) == 0) {
-        op.disp = w;
-      } else if ((w >> 8) == 0xff && w != 0xff00) {
-        op.disp = static_cast<std::int16_t>(w);
-      } else {
-        return false;
-      }
-      return true;
+      return byte_immediate(w, op.disp);
     }
     case 'w': {
       op.disp_field = field_here(2);
@@ -629,12 +636,7 @@ bool row_decoder::decode_operand(int i, char kind, char p, shown& op) {
                          p == 'b' ? 1u : static_cast<unsigned>(2 * n)};
         switch (p) {
           case 'b':
-            if ((a >> 8) == 0)
-              op.disp = a;
-            else if ((a >> 8) == 0xff && a != 0xff00)
-              op.disp = static_cast<std::int16_t>(a);
-            else
-              return false;
+            if (!byte_immediate(a, op.disp)) return false;
             break;
           case 'w': op.disp = a; break;
           case 'W': op.disp = static_cast<std::int16_t>(a); break;
