@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tools/ozdump/code_image.h"
+#include "tools/ozdump/disasm_listing.h"
 
 namespace {
 
@@ -226,6 +228,42 @@ TEST(code_image, bad_elf_files) {
   std::string error;
   EXPECT_FALSE(read_code_image(file.path(), std::nullopt, image, error));
   EXPECT_EQ(error, "bad symbol table");
+}
+
+// Damaged ELF files and S-records give a message or a smaller image, never
+// a read outside the file (the sanitizer build checks every access); the
+// disassembly of whatever is read never fails either.
+TEST(code_image, damaged_files_never_crash) {
+  std::mt19937 random(6809);
+  const std::vector<std::uint8_t> elf = make_elf({});
+  const std::string srec = "S00600004844521B\nS10501004E713A\nS2060100004E7139\nS9030100FB\n";
+  int read_ok = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> bytes = round % 2 ? elf : std::vector<std::uint8_t>(srec.begin(), srec.end());
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = 4 + random() % (bytes.size() - 4);  // keep the magic
+      bytes[at] = static_cast<std::uint8_t>(random());
+    }
+    if (random() % 4 == 0) bytes.resize(4 + random() % (bytes.size() - 4));
+    temp_file file(bytes);
+    code_image image;
+    std::string error;
+    if (read_code_image(file.path(), std::nullopt, image, error)) {
+      ++read_ok;
+      for (const code_section& s : image.sections)
+        for (const code_relocation& r : s.relocations) EXPECT_LE(r.size, 4u);
+      std::FILE* out = std::fopen("/dev/null", "w");
+      ASSERT_NE(out, nullptr);
+      disasm_config config;
+      config.processors = 0x0c4;
+      print_disassembly(out, image, config);
+      std::fclose(out);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_GT(read_ok, 0);
 }
 
 TEST(code_image, s_records) {
