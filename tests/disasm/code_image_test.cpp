@@ -1,6 +1,8 @@
 // The readers of the disassembler's input: ELF files built here field by
-// field after the ELF specification (32-bit, big-endian, EM_68K = 4),
+// field after the ELF file format (32-bit, big-endian, EM_68K = 4),
 // S-records after Motorola's record format, raw binaries.
+#include "tools/ozdump/code_image.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/ozdump/code_image.h"
 #include "tools/ozdump/disasm_listing.h"
 
 namespace {
@@ -27,7 +28,8 @@ class temp_file {
       close(fd);
     }
   }
-  explicit temp_file(const std::string& text) : temp_file(std::vector<std::uint8_t>(text.begin(), text.end())) {}
+  explicit temp_file(const std::string& text)
+      : temp_file(std::vector<std::uint8_t>(text.begin(), text.end())) {}
   ~temp_file() { std::remove(path_.c_str()); }
   const std::string& path() const { return path_; }
 
@@ -69,7 +71,10 @@ std::vector<std::uint8_t> make_elf(const elf_options& o) {
   const std::uint32_t text_off = 52, data_off = 60, sym_off = 64, str_off = 128, shstr_off = 139,
                       rela_off = 192, sh_off = 204;
   writer w;
-  w.bytes(std::string("\x7f" "ELF", 4));
+  w.bytes(
+      std::string("\x7f"
+                  "ELF",
+                  4));
   w.u8(1);
   w.u8(o.data);
   w.u8(1);
@@ -107,22 +112,23 @@ std::vector<std::uint8_t> make_elf(const elf_options& o) {
   w.bytes(strtab);
   w.bytes(shstrtab);
   w.pad_to(rela_off);
-  w.u32(2);               // offset of the field in .text
-  w.u32((3u << 8) | 1);   // symbol 3 (ext), R_68K_32
-  w.u32(0);               // addend
+  w.u32(2);              // offset of the field in .text
+  w.u32((3u << 8) | 1);  // symbol 3 (ext), R_68K_32
+  w.u32(0);              // addend
   // Section headers.
   auto sh = [&](std::uint32_t name, std::uint32_t type, std::uint32_t flags, std::uint32_t addr,
                 std::uint32_t off, std::uint32_t size, std::uint32_t link, std::uint32_t info,
                 std::uint32_t entsize) {
-    for (std::uint32_t v : {name, type, flags, addr, off, size, link, info, std::uint32_t{1}, entsize}) w.u32(v);
+    for (std::uint32_t v : {name, type, flags, addr, off, size, link, info, std::uint32_t{1}, entsize})
+      w.u32(v);
   };
   sh(0, 0, 0, 0, 0, 0, 0, 0, 0);
-  sh(1, 1, 6, 0x1000, text_off, 8, 0, 0, 0);        // .text: PROGBITS, ALLOC|EXECINSTR
-  sh(7, 1, 3, 0x1008, data_off, 2, 0, 0, 0);        // .data: PROGBITS, WRITE|ALLOC
-  sh(13, 2, 0, 0, sym_off, 64, 4, 1, 16);           // .symtab, strings in 4
-  sh(21, 3, 0, 0, str_off, 11, 0, 0, 0);            // .strtab
-  sh(29, 3, 0, 0, shstr_off, 50, 0, 0, 0);          // .shstrtab
-  sh(39, 4, 0, 0, rela_off, 12, 3, 1, 12);          // .rela.text for section 1
+  sh(1, 1, 6, 0x1000, text_off, 8, 0, 0, 0);  // .text: PROGBITS, ALLOC|EXECINSTR
+  sh(7, 1, 3, 0x1008, data_off, 2, 0, 0, 0);  // .data: PROGBITS, WRITE|ALLOC
+  sh(13, 2, 0, 0, sym_off, 64, 4, 1, 16);     // .symtab, strings in 4
+  sh(21, 3, 0, 0, str_off, 11, 0, 0, 0);      // .strtab
+  sh(29, 3, 0, 0, shstr_off, 50, 0, 0, 0);    // .shstrtab
+  sh(39, 4, 0, 0, rela_off, 12, 3, 1, 12);    // .rela.text for section 1
   return w.out;
 }
 
@@ -170,7 +176,10 @@ TEST(code_image, elf_executable_relocation_offsets_are_addresses) {
 
 TEST(code_image, elf_segments_without_section_headers) {
   writer w;
-  w.bytes(std::string("\x7f" "ELF", 4));
+  w.bytes(
+      std::string("\x7f"
+                  "ELF",
+                  4));
   w.u8(1);
   w.u8(2);
   w.u8(1);

@@ -2,13 +2,13 @@
 // fields or noted, branch targets named or described. The words are worked
 // out from the manuals' instruction formats (jsr abs.l 4eb9, move.w abs.w,d0
 // 3038, bra.w 6000, rts 4e75).
+#include "tools/ozdump/disasm_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "tools/ozdump/disasm_listing.h"
 
 namespace {
 

@@ -48,8 +48,8 @@ def read_rows(rows_program):
         raise RuntimeError("opcode_rows failed: " + err)
     rows = []
     for line in out.splitlines():
-        m, bits, mask, spec, cpu = line.split("\t")
-        rows.append((m, int(bits, 16), int(mask, 16), spec, int(cpu, 16)))
+        m, bits, mask, descriptor, cpu = line.split("\t")
+        rows.append((m, int(bits, 16), int(mask, 16), descriptor, int(cpu, 16)))
     return rows
 
 

@@ -3,12 +3,12 @@
 // MC68851 user's manuals and the CPU32 reference manual: the statement each
 // one must print, or data when the chosen processor lacks the instruction
 // or no statement of ozm writes those words.
+#include "tools/ozdump/disasm.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tools/ozdump/disasm.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST(disasm, hand_assembled_words) {
       {"68020", "2030 1922 0010 0020", 0, "move.l\t([16.w,%a0,%d1.l],32.w),%d0", 8},
       {"68020", "2030 1126 0010 0020", 0, "move.l\t([16.w,%a0],%d1.w,32.w),%d0", 8},
       {"68020", "2030 01d1", 0, "move.l\t([%za0,%zd0]),%d0", 4},
-      {"68020", "2030 0110", 0, nullptr, 0},  // null displacement, nothing suppressed: ozm writes the brief form
+      // A null displacement with nothing suppressed: ozm writes the brief form.
+      {"68020", "2030 0110", 0, nullptr, 0},
       {"68020", "2030 0100", 0, nullptr, 0},  // reserved displacement size
       {"68020", "2030 0114", 0, nullptr, 0},  // reserved I/IS
       // Immediates of byte size: ozm writes -255..255 as a word.
@@ -111,8 +112,8 @@ TEST(disasm, hand_assembled_words) {
       {"68020", "f200 0522", 0, "fadd.x\t%fp1,%fp2", 4},
       {"68020", "f201 5022", 0, "fadd.w\t%d1,%fp0", 4},
       {"68020", "f210 4418", 0, "fabs.s\t(%a0),%fp0", 4},
-      {"68000", "f200 0522", 0, nullptr, 0},   // no 68881 on the 68000
-      {"68020", "f400 0522", 0, nullptr, 0},   // coprocessor 2: ozm always writes 1
+      {"68000", "f200 0522", 0, nullptr, 0},  // no 68881 on the 68000
+      {"68020", "f400 0522", 0, nullptr, 0},  // coprocessor 2: ozm always writes 1
       {"68020", "f23c 4422 3f80 0000", 0, "fadd.s\t#0x3f800000,%fp0", 8},
       {"68020", "f281 0010", 0x100, "fbeq\t0x112", 4},
       {"68020", "f2c1 0000 0010", 0x100, "fbeq.l\t0x112", 6},
@@ -184,7 +185,8 @@ TEST(disasm, value_fields_are_offered_to_the_namer) {
   disasm_config config;
   config.processors = processors("68020");
   std::vector<disasm_field> seen;
-  const disasm_field_namer namer = [&](const disasm_field& f, std::int64_t value) -> std::optional<std::string> {
+  const disasm_field_namer namer = [&](const disasm_field& f,
+                                       std::int64_t value) -> std::optional<std::string> {
     seen.push_back(f);
     if (f.offset == 2 && f.size == 4 && value == 4) return "buffer+4";
     return std::nullopt;
@@ -211,12 +213,18 @@ TEST(disasm, processor_lists) {
   // As ozm's -m options: the 68881 with the 68020, 68030 and CPU32; the
   // 68851 with the 68020 and 68030.
   const list_case cases[] = {
-      {"", 0x004 | 0x040 | 0x080},       {"68000", 0x001},
-      {"68010", 0x002},                  {"68030,no-68851", 0x008 | 0x040},
-      {"68020,no-68881", 0x004 | 0x080}, {"cpu32", 0x100 | 0x040},
-      {"68332", 0x100 | 0x040},          {"68040", 0x010},
-      {"68060", 0x020},                  {"68000,68881", 0x001 | 0x040},
-      {"m68040", 0x010},                 {"68ec020", 0x004 | 0x040 | 0x080},
+      {"", 0x004 | 0x040 | 0x080},
+      {"68000", 0x001},
+      {"68010", 0x002},
+      {"68030,no-68851", 0x008 | 0x040},
+      {"68020,no-68881", 0x004 | 0x080},
+      {"cpu32", 0x100 | 0x040},
+      {"68332", 0x100 | 0x040},
+      {"68040", 0x010},
+      {"68060", 0x020},
+      {"68000,68881", 0x001 | 0x040},
+      {"m68040", 0x010},
+      {"68ec020", 0x004 | 0x040 | 0x080},
   };
   for (const list_case& c : cases) EXPECT_EQ(processors(c.list), c.bits) << c.list;
   for (const char* bad : {"68050", "no-68020", "x"}) {
@@ -232,10 +240,22 @@ TEST(disasm, mnemonic_text) {
     const char* motorola;
   };
   const text_case cases[] = {
-      {"movel", "move.l"},   {"bras", "bra.s"},     {"bcss", "bcs.s"},     {"bcs", "bcs"},
-      {"rts", "rts"},        {"rtd", "rtd"},        {"scs", "scs"},        {"fmovemx", "fmovem.x"},
-      {"cinvl", "cinvl"},    {"pflushs", "pflushs"}, {"fcoss", "fcos.s"}, {"dbls", "dbls"},
-      {"fmovecrx", "fmovecr.x"}, {"tas", "tas"},     {"trapvs", "trapvs"},   {"trapvsw", "trapvs.w"},
+      {"movel", "move.l"},
+      {"bras", "bra.s"},
+      {"bcss", "bcs.s"},
+      {"bcs", "bcs"},
+      {"rts", "rts"},
+      {"rtd", "rtd"},
+      {"scs", "scs"},
+      {"fmovemx", "fmovem.x"},
+      {"cinvl", "cinvl"},
+      {"pflushs", "pflushs"},
+      {"fcoss", "fcos.s"},
+      {"dbls", "dbls"},
+      {"fmovecrx", "fmovecr.x"},
+      {"tas", "tas"},
+      {"trapvs", "trapvs"},
+      {"trapvsw", "trapvs.w"},
   };
   for (const text_case& c : cases) {
     EXPECT_EQ(disasm_mnemonic_text(c.mnemonic, disasm_syntax::motorola), c.motorola);

@@ -81,8 +81,8 @@ def samples(kind, placement, cpu, label):
 
 
 def statements_for(row, cpu, label):
-    mnemonic, _bits, _mask, spec, _cpu = row
-    kinds = [(spec[i], spec[i + 1]) for i in range(0, len(spec), 2) if spec[i] != "I"]
+    mnemonic, _bits, _mask, descriptor, _cpu = row
+    kinds = [(descriptor[i], descriptor[i + 1]) for i in range(0, len(descriptor), 2) if descriptor[i] != "I"]
     lists = [samples(k, p, cpu, label) for k, p in kinds]
     if not lists:
         return [mnemonic]

@@ -89,7 +89,8 @@ bool read_coff(const std::string& path, code_image& image, std::string& error) {
       rel.size = coff_field_size(r.type);
       const char* type_name = coff_reloc_type_name(r.type);
       rel.type = type_name ? type_name : "type " + std::to_string(r.type);
-      if (const coff_symbol_data* sym = r.symbol_index >= 0 ? object.symbol_at(static_cast<std::uint32_t>(r.symbol_index)) : nullptr) {
+      if (const coff_symbol_data* sym =
+              r.symbol_index >= 0 ? object.symbol_at(static_cast<std::uint32_t>(r.symbol_index)) : nullptr) {
         const std::optional<std::string_view> name = object.symbol_name(sym->entry);
         rel.symbol = name ? std::string(*name) : "?";
         // A field against an undefined symbol holds the offset alone, and
@@ -97,9 +98,11 @@ bool read_coff(const std::string& path, code_image& image, std::string& error) {
         // a label of another section holds the address and keeps it (the
         // listing has no such label to name).
         const bool undefined = sym->entry.scnum == coff_section_undefined;
-        rel.absolute = (r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32) && undefined;
+        rel.absolute =
+            (r.type == coff_reloc_8 || r.type == coff_reloc_16 || r.type == coff_reloc_32) && undefined;
         rel.branch_to_symbol =
-            (r.type == coff_reloc_disp8 || r.type == coff_reloc_disp16 || r.type == coff_reloc_disp32) && undefined;
+            (r.type == coff_reloc_disp8 || r.type == coff_reloc_disp16 || r.type == coff_reloc_disp32) &&
+            undefined;
         rel.symbol_value = 0;
       } else {
         rel.symbol = "?";
@@ -143,17 +146,19 @@ struct elf_section {
 constexpr std::uint32_t sht_progbits = 1, sht_symtab = 2, sht_rela = 4, sht_rel = 9;
 constexpr std::uint32_t shf_execinstr = 4;
 
-std::string elf_string(const std::vector<std::uint8_t>& bytes, const elf_section& table, std::uint32_t offset) {
+std::string elf_string(const std::vector<std::uint8_t>& bytes, const elf_section& table,
+                       std::uint32_t offset) {
   if (offset >= table.size) return {};
   const std::uint64_t start = std::uint64_t{table.offset} + offset;
   const std::uint64_t end = std::uint64_t{table.offset} + table.size;
   std::string text;
-  for (std::uint64_t i = start; i < end && i < bytes.size() && bytes[i]; ++i) text += static_cast<char>(bytes[i]);
+  for (std::uint64_t i = start; i < end && i < bytes.size() && bytes[i]; ++i)
+    text += static_cast<char>(bytes[i]);
   return text;
 }
 
 std::string elf_reloc_name(unsigned type) {
-  constexpr const char* names[] = {"R_68K_NONE", "R_68K_32", "R_68K_16", "R_68K_8",
+  constexpr const char* names[] = {"R_68K_NONE", "R_68K_32",   "R_68K_16", "R_68K_8",
                                    "R_68K_PC32", "R_68K_PC16", "R_68K_PC8"};
   return type < std::size(names) ? names[type] : "type " + std::to_string(type);
 }
@@ -326,7 +331,8 @@ bool read_srec(const std::vector<std::uint8_t>& bytes, code_image& image, std::s
     std::string_view text(reinterpret_cast<const char*>(bytes.data()) + pos, end - pos);
     pos = end + 1;
     ++line;
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+      text.remove_suffix(1);
     if (text.empty()) continue;
     auto fail = [&](const char* what) {
       error = "line " + std::to_string(line) + ": " + what;
@@ -347,9 +353,9 @@ bool read_srec(const std::vector<std::uint8_t>& bytes, code_image& image, std::s
     if (static_cast<std::uint8_t>(~sum & 0xff) != record.back()) return fail("checksum mismatch");
     const char type = text[1];
     const unsigned address_size = (type == '0' || type == '1' || type == '5' || type == '9') ? 2
-                                  : (type == '2' || type == '6' || type == '8')               ? 3
-                                  : (type == '3' || type == '7')                              ? 4
-                                                                                              : 0;
+                                  : (type == '2' || type == '6' || type == '8')              ? 3
+                                  : (type == '3' || type == '7')                             ? 4
+                                                                                             : 0;
     if (address_size == 0) return fail("unknown record type");
     if (record.size() < 2 + address_size) return fail("record too short for its address");
     std::uint32_t address = 0;
@@ -361,7 +367,8 @@ bool read_srec(const std::vector<std::uint8_t>& bytes, code_image& image, std::s
       image.entry = address;
     }
   }
-  std::stable_sort(chunks.begin(), chunks.end(), [](const chunk& a, const chunk& b) { return a.address < b.address; });
+  std::stable_sort(chunks.begin(), chunks.end(),
+                   [](const chunk& a, const chunk& b) { return a.address < b.address; });
   for (chunk& c : chunks) {
     if (!image.sections.empty()) {
       code_section& last = image.sections.back();
@@ -407,7 +414,8 @@ bool read_code_image(const std::string& path, std::optional<std::uint32_t> binar
   }
   if (bytes.size() >= 4 && bytes[0] == 0x7f && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F')
     return read_elf(bytes, image, error);
-  if (bytes.size() >= 2 && ((bytes[0] << 8) | bytes[1]) == coff_m68k_magic) return read_coff(path, image, error);
+  if (bytes.size() >= 2 && ((bytes[0] << 8) | bytes[1]) == coff_m68k_magic)
+    return read_coff(path, image, error);
   if (looks_like_srec(bytes)) return read_srec(bytes, image, error);
   error = "not a COFF, ELF or S-record file (give --start=ADDRESS for a raw binary)";
   return false;

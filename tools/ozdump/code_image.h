@@ -47,7 +47,7 @@ struct code_section {
 };
 
 struct code_image {
-  std::string format;  // "coff", "elf", "srec", "binary"
+  std::string format;                  // "coff", "elf", "srec", "binary"
   std::vector<code_section> sections;  // the code sections, in file order
   std::optional<std::uint32_t> entry;  // the start address, where the file gives one
 };

@@ -62,23 +62,23 @@ constexpr int index_suppressed = 16;
 // One operand as printed.
 struct shown {
   om mode = om::none;
-  int reg = 0;                  // d/a 0..15, fp 0..7, (An) family: 0..7
-  std::string_view control;     // control register name
-  int base = 0;                 // memory operands: 0..7 An, base_pc, base_zpc, base_za0 + n;
-                                // -1 none (the "(Rn)" of cas2)
+  int reg = 0;               // d/a 0..15, fp 0..7, (An) family: 0..7
+  std::string_view control;  // control register name
+  int base = 0;              // memory operands: 0..7 An, base_pc, base_zpc, base_za0 + n;
+                             // -1 none (the "(Rn)" of cas2)
   int index = -1;
   bool index_long = false;
   int scale = 1;
-  std::int64_t disp = 0;        // displacement, base displacement, address, immediate
-  int disp_size = 0;            // 0 written without a size, 2 word, 3 long, -1 not written
+  std::int64_t disp = 0;  // displacement, base displacement, address, immediate
+  int disp_size = 0;      // 0 written without a size, 2 word, 3 long, -1 not written
   std::int64_t outer = 0;
   int outer_size = -1;
-  bool constant = true;         // false when a symbol name is printed
-  std::uint32_t mask = 0;       // register list
-  std::string big_hex;          // a floating-point immediate's bits
-  std::string note;             // its value, for the reader
-  bool is_target = false;       // a branch target (printed as an address)
-  bool hidden = false;          // the coprocessor id the assembler inserts
+  bool constant = true;    // false when a symbol name is printed
+  std::uint32_t mask = 0;  // register list
+  std::string big_hex;     // a floating-point immediate's bits
+  std::string note;        // its value, for the reader
+  bool is_target = false;  // a branch target (printed as an address)
+  bool hidden = false;     // the coprocessor id the assembler inserts
   disasm_field disp_field{};
   disasm_field outer_field{};
 };
@@ -105,17 +105,23 @@ constexpr unsigned all_but_registers = bit(om::immediate) | bit(om::absolute) | 
 constexpr ea_kind_modes ea_kinds[] = {
     {'!', bit(om::absolute) | bit(om::addr_indirect) | memory_bits, true},
     {'`', bit(om::absolute) | bit(om::predec) | memory_bits, true},
-    {'$', bit(om::data_reg) | bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) |
-              bit(om::absolute) | memory_bits, false},
-    {'%', bit(om::data_reg) | bit(om::addr_reg) | bit(om::addr_indirect) | bit(om::postinc) |
-              bit(om::predec) | bit(om::absolute) | memory_bits, false},
+    {'$',
+     bit(om::data_reg) | bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) | bit(om::absolute) |
+         memory_bits,
+     false},
+    {'%',
+     bit(om::data_reg) | bit(om::addr_reg) | bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) |
+         bit(om::absolute) | memory_bits,
+     false},
     {'&', bit(om::addr_indirect) | bit(om::absolute) | memory_bits, false},
     {'*', all_but_registers, true},
     {'/', bit(om::data_reg) | bit(om::addr_indirect) | bit(om::absolute) | memory_bits, true},
     {';', all_but_registers & ~bit(om::addr_reg), true},
     {'?', bit(om::data_reg) | bit(om::addr_indirect) | bit(om::absolute) | memory_bits, false},
-    {'@', bit(om::data_reg) | bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) |
-              bit(om::absolute) | memory_bits, true},
+    {'@',
+     bit(om::data_reg) | bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) | bit(om::absolute) |
+         memory_bits,
+     true},
     {'~', bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) | bit(om::absolute) | memory_bits,
      false},
     {'|', bit(om::addr_indirect) | bit(om::postinc) | bit(om::predec) | bit(om::absolute) | memory_bits,
@@ -136,17 +142,16 @@ struct movec_register {
   unsigned code;
 };
 constexpr movec_register movec_codes[] = {
-    {"sfc", 0x000},  {"dfc", 0x001},  {"cacr", 0x002}, {"tc", 0x003},    {"itt0", 0x004},
-    {"itt1", 0x005}, {"dtt0", 0x006}, {"dtt1", 0x007}, {"buscr", 0x008}, {"usp", 0x800},
-    {"vbr", 0x801},  {"caar", 0x802}, {"msp", 0x803},  {"isp", 0x804},   {"mmusr", 0x805},
-    {"urp", 0x806},  {"srp", 0x807},  {"pcr", 0x808},
+    {"sfc", 0x000},  {"dfc", 0x001},  {"cacr", 0x002},  {"tc", 0x003},  {"itt0", 0x004}, {"itt1", 0x005},
+    {"dtt0", 0x006}, {"dtt1", 0x007}, {"buscr", 0x008}, {"usp", 0x800}, {"vbr", 0x801},  {"caar", 0x802},
+    {"msp", 0x803},  {"isp", 0x804},  {"mmusr", 0x805}, {"urp", 0x806}, {"srp", 0x807},  {"pcr", 0x808},
 };
 constexpr std::string_view regs_68010[] = {"sfc", "dfc", "usp", "vbr"};
 constexpr std::string_view regs_68020[] = {"sfc", "dfc", "usp", "vbr", "cacr", "caar", "msp", "isp"};
 constexpr std::string_view regs_68040[] = {"sfc", "dfc", "cacr", "tc",  "itt0",  "itt1", "dtt0", "dtt1",
                                            "usp", "vbr", "msp",  "isp", "mmusr", "urp",  "srp"};
-constexpr std::string_view regs_68060[] = {"sfc",   "dfc", "cacr", "tc",  "itt0", "itt1", "dtt0",
-                                           "dtt1",  "buscr", "usp", "vbr", "urp", "srp", "pcr"};
+constexpr std::string_view regs_68060[] = {"sfc",  "dfc",   "cacr", "tc",  "itt0", "itt1", "dtt0",
+                                           "dtt1", "buscr", "usp",  "vbr", "urp",  "srp",  "pcr"};
 
 std::span<const std::string_view> movec_list(unsigned processors) {
   switch (processors & cpu_processor_bits) {
@@ -690,7 +695,10 @@ bool row_decoder::decode_operand(int i, char kind, char p, shown& op) {
     case 'A':
     case 'a':
       value = field(p, 3);
-      op.mode = kind == '+' ? om::postinc : kind == '-' ? om::predec : kind == 'a' ? om::addr_indirect : om::addr_reg;
+      op.mode = kind == '+'   ? om::postinc
+                : kind == '-' ? om::predec
+                : kind == 'a' ? om::addr_indirect
+                              : om::addr_reg;
       op.reg = static_cast<int>(kind == 'A' ? 8 + value : value);
       return true;
     case 'D':
@@ -758,12 +766,30 @@ bool row_decoder::decode_operand(int i, char kind, char p, shown& op) {
       }
       return false;
     }
-    case 'S': op.mode = om::control_reg; op.control = "sr"; return true;
-    case 'C': op.mode = om::control_reg; op.control = "ccr"; return true;
-    case 'U': op.mode = om::control_reg; op.control = "usp"; return true;
-    case 'V': op.mode = om::control_reg; op.control = "val"; return true;
-    case 'Y': op.mode = om::control_reg; op.control = "psr"; return true;
-    case 'Z': op.mode = om::control_reg; op.control = "pcsr"; return true;
+    case 'S':
+      op.mode = om::control_reg;
+      op.control = "sr";
+      return true;
+    case 'C':
+      op.mode = om::control_reg;
+      op.control = "ccr";
+      return true;
+    case 'U':
+      op.mode = om::control_reg;
+      op.control = "usp";
+      return true;
+    case 'V':
+      op.mode = om::control_reg;
+      op.control = "val";
+      return true;
+    case 'Y':
+      op.mode = om::control_reg;
+      op.control = "psr";
+      return true;
+    case 'Z':
+      op.mode = om::control_reg;
+      op.control = "pcsr";
+      return true;
     case 's':
     case 'f':
     case 'c':
@@ -829,13 +855,13 @@ bool row_decoder::decode_operand(int i, char kind, char p, shown& op) {
 }
 
 bool row_decoder::run(decoded& out) {
-  const std::string_view spec = row_.operand_spec;
-  const int n = static_cast<int>(spec.size() / 2);
+  const std::string_view descriptor = row_.operand_spec;
+  const int n = static_cast<int>(descriptor.size() / 2);
   if (n > 6) return false;
   const int fixed = (row_.opcode_mask & 0xffff) ? 2 : 1;
   int extent = fixed;
   for (int i = 0; i < n; ++i) {
-    const char kind = spec[2 * i], p = spec[2 * i + 1];
+    const char kind = descriptor[2 * i], p = descriptor[2 * i + 1];
     if (installs_field(kind, p) || (kind == 'B' && p == 'B')) extent = std::max(extent, slot_of(p).word + 1);
   }
   if (extent > available_) return false;
@@ -843,7 +869,7 @@ bool row_decoder::run(decoded& out) {
   // operand's lie first.
   int position = extent;
   for (int i = n - 1; i >= 0; --i) {
-    const int count = inserted_words(spec[2 * i], spec[2 * i + 1]);
+    const int count = inserted_words(descriptor[2 * i], descriptor[2 * i + 1]);
     insert_at_[static_cast<std::size_t>(i)] = position;
     position += count;
   }
@@ -852,13 +878,14 @@ bool row_decoder::run(decoded& out) {
   installed_.fill(0);
   out.ops.assign(static_cast<std::size_t>(n), shown{});
   for (int i = 0; i < n; ++i)
-    if (!decode_operand(i, spec[2 * i], spec[2 * i + 1], out.ops[static_cast<std::size_t>(i)])) return false;
+    if (!decode_operand(i, descriptor[2 * i], descriptor[2 * i + 1], out.ops[static_cast<std::size_t>(i)]))
+      return false;
 
   // The fixed words again from the table's bits and the operands.
   std::uint16_t expect[3] = {static_cast<std::uint16_t>(row_.opcode_bits >> 16),
                              static_cast<std::uint16_t>(fixed == 2 ? row_.opcode_bits & 0xffff : 0), 0};
   for (int i = 0; i < n; ++i) {
-    const char kind = spec[2 * i], p = spec[2 * i + 1];
+    const char kind = descriptor[2 * i], p = descriptor[2 * i + 1];
     const auto index = static_cast<std::size_t>(i);
     if (ea_field_[index] >= 0) {
       const auto ea = static_cast<unsigned>(ea_field_[index]);
@@ -950,10 +977,14 @@ bool fits(shown& op, char kind, char p, std::string_view mnemonic, unsigned proc
         case om::control_reg:
           if (p != '8') return false;
           op.mode = om::reg_list;
-          if (op.control == "fpiar") op.mask = 1u << 24;
-          else if (op.control == "fpsr") op.mask = 1u << 25;
-          else if (op.control == "fpcr") op.mask = 1u << 26;
-          else return false;
+          if (op.control == "fpiar")
+            op.mask = 1u << 24;
+          else if (op.control == "fpsr")
+            op.mask = 1u << 25;
+          else if (op.control == "fpcr")
+            op.mask = 1u << 26;
+          else
+            return false;
           return true;
         case om::absolute:
           if (op.disp_size != 0 || !op.constant) return false;
@@ -1110,8 +1141,10 @@ std::string printer::memory_motorola(shown& op) {
     case om::index: return "(" + join({bd, base, index}) + ")";
     default: {
       const std::string od = op.outer_size >= 0 ? sized(op, op.outer, op.outer_size, op.outer_field) : "";
-      if (op.mode == om::mem_preindexed) return "([" + join({bd, base, index}) + "]" + (od.empty() ? "" : "," + od) + ")";
-      return "([" + join({bd, base}) + "]" + (index.empty() ? "" : "," + index) + (od.empty() ? "" : "," + od) + ")";
+      if (op.mode == om::mem_preindexed)
+        return "([" + join({bd, base, index}) + "]" + (od.empty() ? "" : "," + od) + ")";
+      return "([" + join({bd, base}) + "]" + (index.empty() ? "" : "," + index) +
+             (od.empty() ? "" : "," + od) + ")";
     }
   }
 }
@@ -1141,9 +1174,12 @@ std::string printer::operand(shown& op) {
     case om::addr_reg: return reg_name(op.reg);
     case om::fp_reg: return "%fp" + std::to_string(op.reg);
     case om::control_reg: return "%" + std::string(op.control);
-    case om::addr_indirect: return mit ? "%a" + std::to_string(op.reg) + "@" : "(%a" + std::to_string(op.reg) + ")";
-    case om::postinc: return mit ? "%a" + std::to_string(op.reg) + "@+" : "(%a" + std::to_string(op.reg) + ")+";
-    case om::predec: return mit ? "%a" + std::to_string(op.reg) + "@-" : "-(%a" + std::to_string(op.reg) + ")";
+    case om::addr_indirect:
+      return mit ? "%a" + std::to_string(op.reg) + "@" : "(%a" + std::to_string(op.reg) + ")";
+    case om::postinc:
+      return mit ? "%a" + std::to_string(op.reg) + "@+" : "(%a" + std::to_string(op.reg) + ")+";
+    case om::predec:
+      return mit ? "%a" + std::to_string(op.reg) + "@-" : "-(%a" + std::to_string(op.reg) + ")";
     case om::disp:
     case om::index:
     case om::mem_postindexed:
@@ -1179,7 +1215,7 @@ printed print(decoded& d, const disasm_config& config, const disasm_field_namer&
   printed out;
   out.mnemonic = disasm_mnemonic_text(d.row->mnemonic, config.syntax);
   printer pr(config.syntax, namer);
-  const std::string_view spec = d.row->operand_spec;
+  const std::string_view descriptor = d.row->operand_spec;
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < d.ops.size(); ++i) {
     shown& op = d.ops[i];
@@ -1187,7 +1223,7 @@ printed print(decoded& d, const disasm_config& config, const disasm_field_namer&
     std::string text = pr.operand(op);
     if (!op.note.empty()) out.note += (out.note.empty() ? "" : ", ") + op.note;
     // A bit field's offset and width follow its address in braces.
-    if (spec[2 * i] == 'O' && i + 1 < d.ops.size() && spec[2 * i + 2] == 'O' && !texts.empty()) {
+    if (descriptor[2 * i] == 'O' && i + 1 < d.ops.size() && descriptor[2 * i + 2] == 'O' && !texts.empty()) {
       texts.back() += "{" + text + ":" + pr.operand(d.ops[i + 1]) + "}";
       ++i;
       continue;
@@ -1287,9 +1323,9 @@ bool chain_agrees(const decoded& d, const std::uint16_t* words, int available, s
 
 // Whether a descriptor has a branch whose size relaxation picks ("Bg",
 // "Bc").
-bool is_relaxable(std::string_view spec) {
-  for (std::size_t i = 0; i + 1 < spec.size(); i += 2)
-    if (spec[i] == 'B' && (spec[i + 1] == 'g' || spec[i + 1] == 'c')) return true;
+bool is_relaxable(std::string_view descriptor) {
+  for (std::size_t i = 0; i + 1 < descriptor.size(); i += 2)
+    if (descriptor[i] == 'B' && (descriptor[i + 1] == 'g' || descriptor[i + 1] == 'c')) return true;
   return false;
 }
 

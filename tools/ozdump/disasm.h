@@ -43,11 +43,11 @@ using disasm_field_namer =
     std::function<std::optional<std::string>(const disasm_field& field, std::int64_t value)>;
 
 struct disasm_result {
-  unsigned length = 0;       // bytes taken; 0 when the words do not decode
-  std::string mnemonic;      // as printed ("move.l" or "movel")
-  std::string operands;      // the operand field, empty for none
+  unsigned length = 0;                  // bytes taken; 0 when the words do not decode
+  std::string mnemonic;                 // as printed ("move.l" or "movel")
+  std::string operands;                 // the operand field, empty for none
   std::optional<std::uint32_t> target;  // the address a branch goes to
-  std::string note;          // for the reader: the value of a floating-point immediate
+  std::string note;                     // for the reader: the value of a floating-point immediate
 };
 
 // Decodes the instruction at the start of `code` (whose first byte is at

@@ -80,7 +80,8 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
               target - section.address < starts.size() && starts[target - section.address])
             return it->name;
         }
-        for (auto r = relocs_from; r != section.relocations.end() && r->address <= address + field.offset; ++r) {
+        for (auto r = relocs_from; r != section.relocations.end() && r->address <= address + field.offset;
+             ++r) {
           if (r->address != address + field.offset || r->size != field.size) continue;
           if (field.target && r->branch_to_symbol) {
             const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
@@ -94,7 +95,8 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
           const std::int64_t addend =
               static_cast<std::int32_t>((static_cast<std::uint32_t>(value) - r->symbol_value) & mask);
           std::int64_t signed_addend = addend;
-          if (field.size < 4 && (addend & (std::int64_t{1} << (8 * field.size - 1)))) signed_addend -= mask + 1;
+          if (field.size < 4 && (addend & (std::int64_t{1} << (8 * field.size - 1))))
+            signed_addend -= mask + 1;
           if (signed_addend == 0) return r->symbol;
           char text[24];
           std::snprintf(text, sizeof text, "%+lld", static_cast<long long>(signed_addend));
@@ -110,11 +112,12 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
         statement = insn.mnemonic;
         if (!insn.operands.empty()) statement += "\t" + insn.operands;
         comment = insn.note;
-      if (insn.target) {
+        if (insn.target) {
           const std::string where = describe(section, *insn.target);
-          const bool named = where.size() <= insn.operands.size() &&
-                           insn.operands.compare(insn.operands.size() - where.size(), where.size(), where) == 0;
-        if (!where.empty() && !named) comment += (comment.empty() ? "" : "; ") + where;
+          const bool named =
+              where.size() <= insn.operands.size() &&
+              insn.operands.compare(insn.operands.size() - where.size(), where.size(), where) == 0;
+          if (!where.empty() && !named) comment += (comment.empty() ? "" : "; ") + where;
         }
       } else if (rest.size() >= 2) {
         length = 2;
@@ -130,7 +133,8 @@ void print_section(std::FILE* out, const code_section& section, const disasm_con
       for (auto r = relocs_from; r != section.relocations.end() && r->address < address + length; ++r) {
         if (!comment.empty()) comment += "; ";
         char text[64];
-        std::snprintf(text, sizeof text, "reloc %s %s at 0x%08x", r->type.c_str(), r->symbol.c_str(), r->address);
+        std::snprintf(text, sizeof text, "reloc %s %s at 0x%08x", r->type.c_str(), r->symbol.c_str(),
+                      r->address);
         comment += text;
       }
       if (pass == 0)
