@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "assembler/core/cond.h"
+#include "assembler/core/data.h"
+#include "assembler/core/directive_table.h"
+#include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
@@ -25,13 +28,17 @@
 #include "assembler/core/option_parser.h"
 #include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/stabs.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
+#include "assembler/object/coff_debug.h"
+#include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
 #include "assembler/object/coff_writer.h"
 #include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_directives.h"
 #include "assembler/m68k/m68k_options.h"
 
 #ifndef OZM_VERSION
@@ -208,6 +215,25 @@ std::vector<std::string> parse_args(int argc, char** argv) {
 
 namespace {
 
+// The directive table, from the lists of every directive family: the
+// target's first, then the object format's, then the standard lists.
+void build_directive_table() {
+  pseudo_table_begin();
+  pseudo_table_insert(target_pseudo_list(), "md", false);
+  pseudo_table_insert(object_pseudo_list(), "obj", true);
+  pseudo_table_insert(coff_debug_pseudo_list(), "obj", true);
+  pseudo_table_insert(standard_pseudo_list(), "standard", true);
+  pseudo_table_insert(data_pseudo_list(), "standard", true);
+  pseudo_table_insert(cond_pseudo_list(), "standard", true);
+  pseudo_table_insert(macro_pseudo_list(), "standard", true);
+  pseudo_table_insert(listing_pseudo_list(), "standard", true);
+  pseudo_table_insert(stabs_pseudo_list(), "standard", true);
+  pseudo_table_set_special({.end = dir_end,
+                            .values = dir_values,
+                            .space = dir_space,
+                            .float_values = dir_float_values});
+}
+
 // The macro facility's expression evaluator: one expression at `start` in
 // `text`; the statement reader's position is kept.
 std::size_t evaluate_macro_expression(string_buffer& text, std::size_t start, const char* message,
@@ -277,7 +303,10 @@ int ozm_main(int argc, char** argv) {
   frag_start();
   subsections_begin();
   coff_sections_begin();
-  statements_begin();
+  build_directive_table();
+  // The object format's directive state: no definition open, an empty
+  // structure-tag table.
+  coff_debug_begin();
   statements_set_hooks({.should_skip = cond_should_skip,
                         .try_macro = try_macro_call,
                         .new_file = listing_new_file,

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "assembler/core/data.h"
-#include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/fixups.h"
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <unordered_set>
 
-#include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
@@ -14,7 +13,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"

@@ -13,7 +13,7 @@
 #include "assembler/core/pool.h"
 #include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_sections.h"
 

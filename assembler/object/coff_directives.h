@@ -2,6 +2,13 @@
 // .lcomm, .ident and the line-number directives.
 #pragma once
 
+#include <span>
+
+struct pseudo_entry;
+
+// This module's rows of the directive table.
+std::span<const pseudo_entry> object_pseudo_list();
+
 void coff_section(int);
 // .pushsection NAME[,FLAGS]: .section after saving the current place;
 // .popsection returns there; .previous returns to the section before the
