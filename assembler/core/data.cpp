@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cstring>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/fixups.h"
 #include "assembler/m68k/floats.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
@@ -18,7 +19,6 @@
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 
 #include <climits>
@@ -8,7 +9,6 @@
 
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/object/fixups.h"
 
 segment current_segment = seg_absolute;
 int current_subsection_number = 0;

@@ -1,3 +1,4 @@
+#include "assembler/core/fixups.h"
 #include "assembler/core/location.h"
 
 #include <cstring>
@@ -8,7 +9,6 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/fixups.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "assembler/core/fixups.h"
 #include "assembler/core/ozm.h"
 
 #include <malloc.h>
@@ -35,7 +36,6 @@
 #include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 #include "assembler/object/coff_writer.h"
 #include "assembler/m68k/m68k.h"
 #include "assembler/m68k/m68k_directives.h"

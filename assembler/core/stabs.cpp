@@ -1,3 +1,4 @@
+#include "assembler/core/fixups.h"
 #include "assembler/core/stabs.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/statement_parse.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 
 namespace {
 

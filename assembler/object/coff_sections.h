@@ -26,7 +26,7 @@ struct line_entry {
 
 // One entry per segment number. Entries 1-9 can hold a section; a section
 // exists when its header name is non-empty. The fixup chain of a section is
-// kept by the fixup module (segment_fixups in assembler/object/fixups.h).
+// kept by the fixup module (segment_fixups in assembler/core/fixups.h).
 struct section_entry {
   subsection* first_subsection = nullptr;  // subsection 0 (segments 1-10)
   coff_scnhdr header;
