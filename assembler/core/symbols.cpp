@@ -11,7 +11,6 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
-#include "assembler/object/coff_sections.h"
 
 symbol* symbol_root = nullptr;
 symbol* symbol_last = nullptr;
@@ -90,6 +89,18 @@ void symbol_begin() {
   absolute_symbol.coff.scnum = -1;
   absolute_symbol.value.op = expr_kind::constant;
   absolute_symbol.frag = &zero_frag;
+}
+
+void coff_symbol_created(symbol* sym) {
+  coff_entry& c = sym->coff;
+  c.type = 0;
+  c.sclass = 0;
+  c.numaux = 0;
+  std::memset(c.aux, 0, sizeof c.aux);
+  c.obj_flags = 0;
+  if (c.name && std::strlen(c.name) > 8) c.obj_flags |= long_name;
+  if (symbol_is_local(sym))
+    c.obj_flags |= not_written;
 }
 
 namespace {

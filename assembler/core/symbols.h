@@ -138,6 +138,11 @@ bool symbol_is_defined(const symbol* sym);
 bool symbol_is_undefined(const symbol* sym);
 // Local: left out of the object's symbol table by its name or segment.
 bool symbol_is_local(const symbol* sym);
+// The object-file entry of a new symbol (every symbol carries one): clears
+// it, marks long names and the symbols left out of the object (register
+// symbols, ".L" and ".." names unless -L, generated local-label names with
+// the byte 1 or 2). Called for every symbol the table creates.
+void coff_symbol_created(symbol* sym);
 void copy_segment_from(symbol* sym, const symbol* other);
 // Computes the final value from the frag addresses of this moment.
 void resolve_symbol_value(symbol* sym);

@@ -65,12 +65,6 @@ int coff_section_find(const char* name);
 // current segment.
 segment coff_section_slot(const char* name);
 
-// Object part of a new symbol: clears the COFF entry, marks long names and
-// the symbols left out of the object (register symbols, ".L" and ".." names
-// unless -L, generated local-label names with the byte 1 or 2). The symbol table calls it for every
-// symbol it creates.
-void coff_symbol_created(symbol* sym);
-
 // File symbol ".file" for `name` (kept by reference: the text must live to
 // the end of the run), moved to the front of the symbol chain.
 symbol* make_file_symbol(const char* name);
