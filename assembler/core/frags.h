@@ -61,6 +61,9 @@ struct subsection {
 
 // Current position.
 extern segment current_segment;
+// The section whose fixup chain new fixups join: the section made current
+// last (absolute and the other segments leave it).
+extern segment current_fixup_segment;
 extern int current_subsection_number;
 extern subsection* current_subsection;
 extern frag* current_frag;
