@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct symbol;
-// Segment numbers; the enumerators are in assembler/core/symbols.h.
+// Segment numbers; the enumerators are in assembler/core/segments.h.
 enum segment : unsigned;
 
 // Kinds of expression. The numbers are part of the record's meaning.

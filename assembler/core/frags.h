@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "assembler/core/pool.h"
-#include "assembler/core/symbols.h"
+#include "assembler/core/segments.h"
 
 struct listing_line;
+struct symbol;
 
 enum frag_kind : unsigned char {
   frag_dummy = 0,  // never valid when a frag is closed
