@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "assembler/core/expr.h"
+#include "assembler/core/expression.h"
 #include "assembler/core/segments.h"
 
 struct frag;
