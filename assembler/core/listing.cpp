@@ -18,8 +18,6 @@
 #include "assembler/core/statement_parse.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_directives.h"
-#include "assembler/object/coff_sections.h"
 
 // One file whose lines the listing reads back: an assembly source or a
 // high-level source named by the debugging directives.
@@ -500,8 +498,6 @@ std::span<const pseudo_entry> listing_pseudo_list() { return listing_list_rows; 
 void listing_begin() {
   report_set_listing_sink(message_sink);
   frag_set_listing_line_provider(listing_current_line);
-  coff_set_file_name_listener(listing_mark_source_file);
-  coff_set_ln_listener(listing_mark_source_line);
 }
 
 void listing_new_file(const char* name) {

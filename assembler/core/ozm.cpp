@@ -312,6 +312,8 @@ int ozm_main(int argc, char** argv) {
                         .new_file = listing_new_file,
                         .new_statement = listing_new_statement});
   listing_begin();
+  coff_set_file_name_listener(listing_mark_source_file);
+  coff_set_ln_listener(listing_mark_source_line);
 
   std::vector<std::string> files = parse_args(argc, argv);
   // From here on a run that ends early leaves no object behind.
