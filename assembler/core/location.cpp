@@ -1,8 +1,8 @@
-#include "assembler/core/fixups.h"
 #include "assembler/core/location.h"
 
 #include <cstring>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"

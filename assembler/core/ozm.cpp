@@ -1,4 +1,3 @@
-#include "assembler/core/fixups.h"
 #include "assembler/core/ozm.h"
 
 #include <malloc.h>
@@ -20,6 +19,7 @@
 #include "assembler/core/directive_table.h"
 #include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"

@@ -1,10 +1,10 @@
-#include "assembler/core/fixups.h"
 #include "assembler/core/stabs.h"
 
 #include <algorithm>
 #include <string>
 
 #include "assembler/core/data.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
