@@ -1,4 +1,4 @@
-#include "assembler/core/stabs.h"
+#include "assembler/object/stabs.h"
 
 #include <algorithm>
 #include <string>
