@@ -105,16 +105,21 @@ def main():
         for label, steps in jobs:
             compared += 1
             before = run_steps(old, steps, work)
-            if before == run_steps(new, steps, work):
+            after = run_steps(new, steps, work)
+            if before == after:
                 continue
             # A run whose output changes from one run to the next (times,
-            # say) says nothing about the change.
-            if before != run_steps(old, steps, work):
+            # say) is run again with the old build: the new output must be
+            # one of those it gives.
+            others = [run_steps(old, steps, work) for _ in range(4)]
+            if any(o != before for o in others):
                 unstable += 1
-                print("unstable with the old build:", label)
+                verdict = "unstable with the old build" if after in others else "differs"
             else:
+                verdict = "differs"
+            if verdict == "differs":
                 differing += 1
-                print("differs:", label)
+            print(f"{verdict}: {label}")
     print(f"{compared} runs compared, {differing} differ, {unstable} unstable")
     return 1 if differing or compared == 0 else 0
 
