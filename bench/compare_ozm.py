@@ -59,9 +59,11 @@ def run_steps(ozm, steps, work):
 
 def ozm_steps(case):
     """The case's steps when it runs ozm and no program but ozm and ozdump,
-    else None."""
-    runs = [s[1].words[0] for s in case.steps if s[0] == "run"]
-    if "ozm" not in runs or any(w not in ("ozm", "ozdump") for w in runs):
+    else None. Runs with --statistics (which reports times) are left out."""
+    runs = [s[1].words for s in case.steps if s[0] == "run"]
+    if not any(w[0] == "ozm" for w in runs) or any(w[0] not in ("ozm", "ozdump") for w in runs):
+        return None
+    if any("--statistics" in w for w in runs):
         return None
     return case.steps
 
