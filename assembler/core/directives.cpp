@@ -18,9 +18,10 @@
 #include "assembler/core/statement_parse.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_sections.h"
 
 namespace {
+
+file_symbol_hook file_symbol_maker = nullptr;
 
 // The general directives' part of the standard list. Names are lower case
 // without the dot; the object format's and the target's lists come first
@@ -147,6 +148,8 @@ int mri_section() {
 }
 
 std::span<const pseudo_entry> standard_pseudo_list() { return standard_list; }
+
+void directives_set_file_symbol_hook(file_symbol_hook hook) { file_symbol_maker = hook; }
 
 void dir_abort(int) { report_fatal(".abort detected.  Abandoning ship."); }
 
@@ -382,7 +385,7 @@ void dir_file(int arg) {
   if (!name) return;
   set_logical_position(name, arg == 1 ? -2 : -1);
   expect_end_of_statement();
-  make_file_symbol(name);
+  if (file_symbol_maker) file_symbol_maker(name);
 }
 
 void dir_global(int weak) {

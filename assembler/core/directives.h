@@ -16,6 +16,11 @@ struct symbol;
 // conditional, macro, listing and stab rows, which their modules hand over).
 std::span<const pseudo_entry> standard_pseudo_list();
 
+// The object format's symbol for the source file that «.file "name"» names
+// (the program's top installs it).
+using file_symbol_hook = symbol* (*)(const char* name);
+void directives_set_file_symbol_hook(file_symbol_hook hook);
+
 // MRI «SECTION name[,align][,type]»; returns the type letter or 0.
 int mri_section();
 

@@ -307,6 +307,7 @@ int ozm_main(int argc, char** argv) {
   // The object format's directive state: no definition open, an empty
   // structure-tag table.
   coff_debug_begin();
+  directives_set_file_symbol_hook(make_file_symbol);
   statements_set_hooks({.should_skip = cond_should_skip,
                         .try_macro = try_macro_call,
                         .new_file = listing_new_file,
