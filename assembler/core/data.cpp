@@ -10,9 +10,10 @@
 #include "assembler/core/settings.h"
 #include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
-#include "assembler/m68k/floats.h"
 
 namespace {
+
+float_converter convert_float = nullptr;
 
 // The data directives' rows of the standard list.
 constexpr pseudo_entry data_list[] = {
@@ -127,7 +128,11 @@ bool read_float_item(int letter, unsigned char* buffer, int* length) {
     return *length >= 0;
   }
   int size = 0;
-  if (const char* message = md_atof(static_cast<char>(letter), input_pos, buffer, size)) {
+  if (!convert_float) {
+    report_error("no floating-point conversion for `%c'", letter);
+    return false;
+  }
+  if (const char* message = convert_float(static_cast<char>(letter), input_pos, buffer, size)) {
     report_error("Bad floating literal: %s", message);
     return false;
   }
@@ -446,3 +451,5 @@ void dir_fill(int) {
 }
 
 std::span<const pseudo_entry> data_pseudo_list() { return data_list; }
+
+void data_set_float_converter(float_converter convert) { convert_float = convert; }

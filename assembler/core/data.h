@@ -9,6 +9,14 @@
 // This module's rows of the directive table.
 std::span<const pseudo_entry> data_pseudo_list();
 
+// The target's conversion of the floating-point number at `position` (left
+// after it) into the bytes of the format that `type_letter` names: `size`
+// bytes in `buffer` (12 at most); an error text, or null. The program's top
+// installs it.
+using float_converter = const char* (*)(char type_letter, char*& position, unsigned char* buffer,
+                                        int& size);
+void data_set_float_converter(float_converter convert);
+
 void dir_values(int size);
 void dir_rva(int size);
 void dir_float_values(int letter);

@@ -37,6 +37,7 @@
 #include "assembler/object/coff_sections.h"
 #include "assembler/object/coff_writer.h"
 #include "assembler/object/stabs.h"
+#include "assembler/m68k/floats.h"
 #include "assembler/m68k/m68k.h"
 #include "assembler/m68k/m68k_directives.h"
 #include "assembler/m68k/m68k_options.h"
@@ -308,6 +309,7 @@ int ozm_main(int argc, char** argv) {
   // structure-tag table.
   coff_debug_begin();
   directives_set_file_symbol_hook(make_file_symbol);
+  data_set_float_converter(md_atof);
   statements_set_hooks({.should_skip = cond_should_skip,
                         .try_macro = try_macro_call,
                         .new_file = listing_new_file,
