@@ -20,9 +20,3 @@ void coff_text(int);
 void coff_data(int);
 void coff_bss(int);
 void coff_ident(int);
-void coff_ln(int appline);
-
-// The listing's mark of the current high-level source line, called by .ln
-// (line plus the function's first line, minus 1) and .appline (the line as
-// given) while a listing is produced. Optional.
-void coff_set_ln_listener(void (*listener)(unsigned line));
