@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "assembler/core/float_number.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
-#include "assembler/m68k/floats.h"
 
 std::uint16_t big_digits[big_digit_count];
 
