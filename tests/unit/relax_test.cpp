@@ -1,10 +1,10 @@
+#include "assembler/core/fixups.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/symbols.h"
 
