@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/core/directives.h"
+#include "assembler/core/directive_table.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
