@@ -12,7 +12,21 @@
 #ifndef LIBVYR_HELPERS_H
 #define LIBVYR_HELPERS_H
 
+/* The target has no C library headers yet: the fixed-width types are
+   spelled out (the same on the 680x0 and on the host's LP64/ILP32 models
+   for these widths). The host build takes its own. */
+#ifdef HELPER_HOST_BUILD
 #include <stdint.h>
+#else
+typedef signed char int8_t;
+typedef unsigned char uint8_t;
+typedef short int16_t;
+typedef unsigned short uint16_t;
+typedef int int32_t;
+typedef unsigned int uint32_t;
+typedef long long int64_t;
+typedef unsigned long long uint64_t;
+#endif
 
 #ifndef HELPER_NAME
 #define HELPER_NAME(name) name

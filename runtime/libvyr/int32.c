@@ -67,15 +67,3 @@ HELPER_EXTERN int32_t HELPER_NAME(__modsi3)(int32_t a, int32_t b)
     udivmod32(ua, ub, &r);
     return (int32_t)(a < 0 ? 0u - r : r);
 }
-
-/* Multiply with overflow report: *overflow is 1 when the exact product does
-   not fit in 32 bits. */
-HELPER_EXTERN int32_t HELPER_NAME(__mulosi4)(int32_t a, int32_t b, int *overflow)
-{
-    uint32_t ua = a < 0 ? 0u - (uint32_t)a : (uint32_t)a;
-    uint32_t ub = b < 0 ? 0u - (uint32_t)b : (uint32_t)b;
-    uint64_t p = helper_mul32x32(ua, ub);
-    int negative = (a < 0) != (b < 0);
-    *overflow = negative ? p > 0x80000000u : p > 0x7fffffffu;
-    return (int32_t)(uint32_t)(negative ? 0u - (uint32_t)p : (uint32_t)p);
-}

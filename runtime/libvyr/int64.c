@@ -1,5 +1,6 @@
 /* 64-bit integer helpers: multiply, divide, remainder, shifts, negation,
- * comparisons and multiply with overflow report.
+ * comparisons and multiply with overflow report (also the 32-bit one, which
+ * needs the 64-bit product).
  *
  * Quotients come from one shift-and-subtract loop over the significant
  * bits of the dividend (__udivmoddi4), so no 64-bit division is asked of
@@ -132,3 +133,15 @@ HELPER_EXTERN int64_t HELPER_NAME(__negdi2)(int64_t a) { return (int64_t)(0u - (
 /* Three-way comparisons: 0 for less, 1 for equal, 2 for greater. */
 HELPER_EXTERN int HELPER_NAME(__cmpdi2)(int64_t a, int64_t b) { return a < b ? 0 : a == b ? 1 : 2; }
 HELPER_EXTERN int HELPER_NAME(__ucmpdi2)(uint64_t a, uint64_t b) { return a < b ? 0 : a == b ? 1 : 2; }
+
+/* 32-bit multiply with overflow report: *overflow is 1 when the exact
+   product does not fit in 32 bits. */
+HELPER_EXTERN int32_t HELPER_NAME(__mulosi4)(int32_t a, int32_t b, int *overflow)
+{
+    uint32_t ua = a < 0 ? 0u - (uint32_t)a : (uint32_t)a;
+    uint32_t ub = b < 0 ? 0u - (uint32_t)b : (uint32_t)b;
+    uint64_t p = helper_mul32x32(ua, ub);
+    int negative = (a < 0) != (b < 0);
+    *overflow = negative ? p > 0x80000000u : p > 0x7fffffffu;
+    return (int32_t)(uint32_t)(negative ? 0u - (uint32_t)p : (uint32_t)p);
+}

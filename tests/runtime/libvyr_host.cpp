@@ -2,6 +2,7 @@
 // (host__addsf3 ...), so the tests can compare them with the host's own
 // arithmetic without clashing with the host compiler's run-time library.
 #define HELPER_NAME(name) host##name
+#define HELPER_HOST_BUILD 1
 #include "../../runtime/libvyr/int32.c"
 #include "../../runtime/libvyr/int64.c"
 #include "../../runtime/libvyr/bits.c"
