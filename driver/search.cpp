@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "driver/diagnostics.h"
 
@@ -126,6 +128,21 @@ std::string join_path_list(const search_state& s, const search_list& list, std::
     if (d.machine_mode == 0) add(d.prefix, "");
   }
   return out;
+}
+
+std::string locate_install_prefix(std::string_view exe_path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = exe_path.empty() ? fs::read_symlink("/proc/self/exe", ec) : fs::path(exe_path);
+  if (ec || exe.empty()) return {};
+  if (exe.is_relative()) exe = fs::absolute(exe, ec);
+  if (ec) return {};
+  fs::path bin_dir = exe.parent_path();
+  fs::path prefix = bin_dir.parent_path();
+  if (prefix.empty() || bin_dir == prefix) return {};
+  std::string text = prefix.string();
+  if (text.back() != '/') text += '/';
+  return text;
 }
 
 void put_environment(std::string_view assignment) {

@@ -79,6 +79,12 @@ void export_path_list(const search_state& s, const search_list& list, std::strin
 // Warns once about each -B prefix never used for a lookup.
 void report_unused_prefixes(search_list& list);
 
+// The installation prefix P of the running program, found from its own
+// executable (/proc/self/exe, symbolic links resolved): the directory above
+// the one holding the program, with a trailing "/". Empty when the executable
+// cannot be located. `exe_path` overrides the executable's path (tests).
+std::string locate_install_prefix(std::string_view exe_path = {});
+
 // Puts "NAME=VALUE" text into the environment of the programs started later.
 void put_environment(std::string_view assignment);
 

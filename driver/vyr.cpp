@@ -132,6 +132,14 @@ void driver::first_pass(const std::vector<std::string>& argv) {
 
 void driver::add_standard_prefixes() {
   search_state& s = st_.search;
+  // The installation this vyr belongs to, wherever it was put: P/lib/vyr/
+  // holds the programs only vyr starts and (per machine and version) the
+  // headers, start files, libraries and specs; P/bin/ holds ozm and zelk.
+  if (std::string self = locate_install_prefix(); !self.empty()) {
+    add_path_prefix(s.exec, self + "lib/vyr/", false, 2);
+    add_path_prefix(s.exec, self + "bin/", false, 0);
+    add_path_prefix(s.startfile, self + "lib/vyr/", false, 1);
+  }
   add_path_prefix(s.exec, standard_exec_prefix, false, 2);
   add_path_prefix(s.exec, standard_exec_prefix_2, false, 2);
   add_path_prefix(s.startfile, standard_exec_prefix, false, 1);

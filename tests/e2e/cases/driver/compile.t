@@ -25,11 +25,13 @@ file tmp/.keep
 env TMPDIR=$TMP/tmp
 env COMPILER_PATH=$BIN/standins
 $ vyr foo.c
-contents tools.log
+# The installation's own library directory (the build tree's) is a linker
+# directory.
+contents tools.log glob
 | vorp -lang-c -undef -D__ZEBC__=1 -D__ZEBC_MINOR__=2 -Dmc68000 -D__mc68000__ -D__mc68000 -D__HAVE_68881__ -Dmc68020 -D__mc68020__ -D__mc68020 foo.c T1
 | zorn T1 -m68020 -quiet -dumpbase foo.c -o T2
 | ozm -mc68020 -o T3 T2
-| zelk T3 -lvyr -lc -lvyr
+| zelk -L*/lib/vyr/m68k/1_2_0 T3 -lvyr -lc -lvyr
 absent foo.o
 nofiles tmp/cc*
 
@@ -60,11 +62,11 @@ contents tools.log glob
 |   COLLECT_VYR_OPTIONS unset
 |   COMPILER_PATH=*/standins
 |   LIBRARY_PATH=/from/outside
-| zelk -o prog T3 -lvyr -lc -lvyr
+| zelk -o prog -L*/lib/vyr/m68k/1_2_0 T3 -lvyr -lc -lvyr
 |   COLLECT_VYR=vyr
 |   COLLECT_VYR_OPTIONS=-O2 -o prog
-|   COMPILER_PATH=*/standins/m68k/1_2_0/;*/standins/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
-|   LIBRARY_PATH=/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
+|   COMPILER_PATH=*/standins/m68k/1_2_0/;*/standins/;*/lib/vyr/m68k/1_2_0/;*/lib/vyr/m68k/;*/bin/m68k/1_2_0/;*/bin/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
+|   LIBRARY_PATH=*/lib/vyr/m68k/1_2_0/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
 exists prog
 nofiles tmp/cc*
 
@@ -206,11 +208,11 @@ file tmp/.keep
 env TMPDIR=$TMP/tmp
 env COMPILER_PATH=$BIN/standins
 $ vyr -save-temps src/a.c
-contents tools.log
+contents tools.log glob
 | vorp -lang-c -undef -D__ZEBC__=1 -D__ZEBC_MINOR__=2 -Dmc68000 -D__mc68000__ -D__mc68000 -D__HAVE_68881__ -Dmc68020 -D__mc68020__ -D__mc68020 src/a.c a.i
 | zorn a.i -m68020 -quiet -dumpbase a.c -o a.s
 | ozm -mc68020 -o a.o a.s
-| zelk a.o -lvyr -lc -lvyr
+| zelk -L*/lib/vyr/m68k/1_2_0 a.o -lvyr -lc -lvyr
 exists a.i
 exists a.s
 exists a.o

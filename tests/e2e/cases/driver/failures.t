@@ -85,12 +85,15 @@ contents tools.log
 nofiles tmp/cc*
 
 ### a program found nowhere is an installation problem
+# A vyr of its own, outside the build tree, whose installation holds nothing.
 file a.c
 | int a;
 file tmp/.keep
+file alone/bin/.keep
 env TMPDIR=$TMP/tmp
 env PATH=$TMP/nowhere
-$ vyr -c a.c
+$ /bin/cp $BIN/vyr $TMP/alone/bin/vyr
+$ $TMP/alone/bin/vyr -c a.c
 status 1
 stderr
 | vyr: installation problem, cannot exec `vorp': No such file or directory

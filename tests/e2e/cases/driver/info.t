@@ -40,32 +40,32 @@ stdout contains
 
 ### -print-search-dirs with the built-in directories
 $ vyr -print-search-dirs
-stdout
+stdout glob
 | install: /vyr/lib/m68k/1_2_0/
-| programs: /vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
-| libraries: /vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
+| programs: */lib/vyr/m68k/1_2_0/;*/lib/vyr/m68k/;*/bin/m68k/1_2_0/;*/bin/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
+| libraries: */lib/vyr/m68k/1_2_0/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
 $ vyr -b m68k-coff -V 3.1 -print-search-dirs
-stdout
+stdout glob
 | install: /vyr/lib/m68k-coff/3.1/
-| programs: /vyr/lib/m68k-coff/3.1/;/vyr/lib/m68k-coff/;/usr/lib/vyr/m68k-coff/3.1/;/usr/lib/vyr/m68k-coff/;/vyr/m68k-coff/bin/m68k-coff/3.1/;/vyr/m68k-coff/bin/
-| libraries: /vyr/lib/m68k-coff/3.1/;/usr/lib/vyr/m68k-coff/3.1/;/vyr/m68k-coff/lib/m68k-coff/3.1/;/vyr/m68k-coff/lib/
+| programs: */lib/vyr/m68k-coff/3.1/;*/lib/vyr/m68k-coff/;*/bin/m68k-coff/3.1/;*/bin/;/vyr/lib/m68k-coff/3.1/;/vyr/lib/m68k-coff/;/usr/lib/vyr/m68k-coff/3.1/;/usr/lib/vyr/m68k-coff/;/vyr/m68k-coff/bin/m68k-coff/3.1/;/vyr/m68k-coff/bin/
+| libraries: */lib/vyr/m68k-coff/3.1/;/vyr/lib/m68k-coff/3.1/;/usr/lib/vyr/m68k-coff/3.1/;/vyr/m68k-coff/lib/m68k-coff/3.1/;/vyr/m68k-coff/lib/
 
 ### environment prefixes come before the built-in ones
 env COMPILER_PATH=/c1;;/c2/
 env VYR_EXEC_PREFIX=/ep/
 env LIBRARY_PATH=/ignored
 $ vyr -print-search-dirs
-stdout
+stdout glob
 | install: /vyr/lib/m68k/1_2_0/
-| programs: /ep/m68k/1_2_0/;/ep/;/c1/m68k/1_2_0/;/c1/;./m68k/1_2_0/;./;/c2/m68k/1_2_0/;/c2/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
-| libraries: /ep/m68k/1_2_0/;/ep/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
+| programs: /ep/m68k/1_2_0/;/ep/;/c1/m68k/1_2_0/;/c1/;./m68k/1_2_0/;./;/c2/m68k/1_2_0/;/c2/;*/lib/vyr/m68k/1_2_0/;*/lib/vyr/m68k/;*/bin/m68k/1_2_0/;*/bin/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
+| libraries: /ep/m68k/1_2_0/;/ep/;*/lib/vyr/m68k/1_2_0/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
 
 ### -B prefixes: the later one first
 $ vyr -B/b1/ -B /b2/ -print-search-dirs
-stdout
+stdout glob
 | install: /vyr/lib/m68k/1_2_0/
-| programs: /b2/m68k/1_2_0/;/b2/;/b1/m68k/1_2_0/;/b1/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
-| libraries: /b2/m68k/1_2_0/;/b2/;/b1/m68k/1_2_0/;/b1/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
+| programs: /b2/m68k/1_2_0/;/b2/;/b1/m68k/1_2_0/;/b1/;*/lib/vyr/m68k/1_2_0/;*/lib/vyr/m68k/;*/bin/m68k/1_2_0/;*/bin/;/vyr/lib/m68k/1_2_0/;/vyr/lib/m68k/;/usr/lib/vyr/m68k/1_2_0/;/usr/lib/vyr/m68k/;/vyr/m68k/bin/m68k/1_2_0/;/vyr/m68k/bin/
+| libraries: /b2/m68k/1_2_0/;/b2/;/b1/m68k/1_2_0/;/b1/;*/lib/vyr/m68k/1_2_0/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/
 
 ### -print-multi-lib and -print-multi-directory
 $ vyr -print-multi-lib
@@ -110,8 +110,8 @@ $ vyr -B$TMP/lib/ -print-libvyr-file-name
 stdout
 | libvyr.a
 $ vyr -print-prog-name=vorp
-stdout
-| vorp
+stdout glob
+| */lib/vyr/m68k/1_2_0/vorp
 $ vyr -B$BIN/standins/ -print-prog-name=vorp
 stdout glob
 | */standins/vorp

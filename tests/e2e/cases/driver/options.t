@@ -71,11 +71,11 @@ file tmp/.keep
 env TMPDIR=$TMP/tmp
 env COMPILER_PATH=$BIN/standins
 $ vyr -Wa,-x,-y -Wp,-dM a.c -Wl,-Map,out -lm b.o -Xlinker --strip -o prog
-contents tools.log
+contents tools.log glob
 | vorp -lang-c -undef -D__ZEBC__=1 -D__ZEBC_MINOR__=2 -Dmc68000 -D__mc68000__ -D__mc68000 -D__HAVE_68881__ -Dmc68020 -D__mc68020__ -D__mc68020 -dM a.c T1
 | zorn T1 -m68020 -quiet -dumpbase a.c -o T2
 | ozm -mc68020 -x -y -o T3 T2
-| zelk -o prog T3 -Map out -lm b.o --strip -lvyr -lc -lvyr
+| zelk -o prog -L*/lib/vyr/m68k/1_2_0 T3 -Map out -lm b.o --strip -lvyr -lc -lvyr
 nofiles tmp/cc*
 
 ### link options from the command line
@@ -83,11 +83,11 @@ file a.o
 | object
 env COMPILER_PATH=$BIN/standins
 $ vyr -nostdlib -static -Lmylib -Tlink.ld -e start -u sym -r a.o
-contents tools.log
-| zelk -e start -r -u sym -Lmylib -Tlink.ld a.o
+contents tools.log glob
+| zelk -e start -r -u sym -Lmylib -L*/lib/vyr/m68k/1_2_0 -Tlink.ld a.o
 $ vyr -nostartfiles -shared -g a.o
-contents tools.log contains
-| zelk a.o
+contents tools.log contains glob
+| zelk -L*/lib/vyr/m68k/1_2_0 a.o
 
 ### linker inputs are unused under -c
 file a.c

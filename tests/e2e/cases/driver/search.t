@@ -68,7 +68,7 @@ $ vyr -B$TMP/conf/ -print-search-dirs
 stdout glob
 | install: /vyr/lib/m68k/1_2_0/
 | programs: *
-| libraries: */conf/m68k/1_2_0/;*/conf/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/;/vyr/lib/m68k/1_2_0/;/vyr/lib/;/lib/m68k/1_2_0/;/lib/;/usr/lib/m68k/1_2_0/;/usr/lib/
+| libraries: */conf/m68k/1_2_0/;*/conf/;*/lib/vyr/m68k/1_2_0/;/vyr/lib/m68k/1_2_0/;/usr/lib/vyr/m68k/1_2_0/;/vyr/m68k/lib/m68k/1_2_0/;/vyr/m68k/lib/;/vyr/lib/m68k/1_2_0/;/vyr/lib/;/lib/m68k/1_2_0/;/lib/;/usr/lib/m68k/1_2_0/;/usr/lib/
 
 ### a malformed specs file is fatal
 file conf/specs
@@ -93,7 +93,7 @@ file a.o
 env COMPILER_PATH=$BIN/standins
 $ vyr -B$TMP/conf/ a.o
 contents tools.log glob
-| zelk -L*/conf/m68k/1_2_0 -L*/conf a.o
+| zelk -L*/conf/m68k/1_2_0 -L*/conf -L*/lib/vyr/m68k/1_2_0 a.o
 
 ### a multilib table from the specs file
 file conf/specs

@@ -1,0 +1,165 @@
+#include "compilers/adapter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "compilers/clang_run.h"
+#include "compilers/dialect.h"
+
+#ifndef VYR_VERSION
+#define VYR_VERSION "1.2.0"
+#endif
+
+namespace compilers {
+
+namespace {
+
+std::string program_name(const std::vector<std::string>& argv) {
+  std::string name = argv.empty() ? "zorn" : argv[0];
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void message(const std::string& program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+}
+
+// The directory of the running program; the installed headers are in its
+// "include" subdirectory.
+std::string own_directory() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().string();
+}
+
+std::vector<std::string> own_include_dirs() {
+  std::vector<std::string> dirs;
+  std::string dir = own_directory();
+  if (dir.empty()) return dirs;
+  std::string include = dir + "/include";
+  struct stat info {};
+  if (stat(include.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) dirs.push_back(include);
+  return dirs;
+}
+
+bool looks_like_crash(const run_result& r, const std::string& messages) {
+  if (r.signal != 0) return true;
+  return r.exit_code != 0 && (messages.find("PLEASE submit a bug report") != std::string::npos ||
+                              messages.find("frontend command failed due to signal") != std::string::npos ||
+                              messages.find("Stack dump:") != std::string::npos);
+}
+
+void remove_output(const std::string& path) {
+  if (!path.empty() && path != "-") unlink(path.c_str());
+}
+
+}  // namespace
+
+int vorp_main(const std::vector<std::string>& argv) {
+  std::string program = program_name(argv);
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  preprocess_plan plan = plan_preprocess(args, own_include_dirs());
+  for (const std::string& e : plan.errors) message(program, e);
+  if (!plan.errors.empty()) return 1;
+  std::vector<std::string> command{find_clang()};
+  command.insert(command.end(), plan.clang_args.begin(), plan.clang_args.end());
+  run_result r = run_program(command);
+  if (!r.started) {
+    message(program, "cannot run `" + command[0] + "': " + r.error);
+    return 1;
+  }
+  if (r.signal != 0 || r.exit_code != 0) {
+    // No partial output for the driver to pick up.
+    for (size_t i = 0; i + 1 < plan.clang_args.size(); ++i)
+      if (plan.clang_args[i] == "-o") remove_output(plan.clang_args[i + 1]);
+    return 1;
+  }
+  return 0;
+}
+
+int compiler_main(source_language language, const std::vector<std::string>& argv) {
+  std::string program = program_name(argv);
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  compile_plan plan = plan_compile(language, args);
+  for (const std::string& w : plan.warnings) message(program, "warning: " + w);
+  for (const std::string& e : plan.errors) message(program, e);
+  if (!plan.errors.empty()) return 1;
+  std::string clang = find_clang();
+  if (plan.print_version) std::fprintf(stderr, "%s version %s (Clang: %s)\n", program.c_str(), VYR_VERSION, clang.c_str());
+
+  temp_file llvm_output(".s");
+  temp_file messages(".txt");
+  if (!llvm_output.ok() || !messages.ok()) {
+    message(program, "cannot create a temporary file");
+    return 1;
+  }
+  auto run_clang = [&](bool at_o0) {
+    std::vector<std::string> command{clang};
+    command.insert(command.end(), plan.clang_args.begin(), plan.clang_args.end());
+    if (at_o0) command.push_back("-O0");
+    command.push_back(plan.input);
+    command.push_back("-o");
+    command.push_back(llvm_output.path());
+    return run_program(command, messages.path());
+  };
+
+  run_result r = run_clang(false);
+  if (!r.started) {
+    message(program, "cannot run `" + clang + "': " + r.error);
+    remove_output(plan.output);
+    return 1;
+  }
+  std::string text;
+  read_file(messages.path(), text);
+  if (looks_like_crash(r, text)) {
+    if (plan.optimised) {
+      run_result retry = run_clang(true);
+      std::string retry_text;
+      read_file(messages.path(), retry_text);
+      if (retry.started && !looks_like_crash(retry, retry_text) && retry.exit_code == 0) {
+        message(program, "warning: the code generator failed on `" + plan.display_name +
+                             "' with optimisation; compiled it again at -O0");
+        r = retry;
+        text = retry_text;
+      } else {
+        message(program, "the code generator failed on `" + plan.display_name + "', also at -O0");
+        remove_output(plan.output);
+        return 1;
+      }
+    } else {
+      message(program, "the code generator failed on `" + plan.display_name + "'");
+      remove_output(plan.output);
+      return 1;
+    }
+  }
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+  if (r.exit_code != 0) {
+    remove_output(plan.output);
+    return 1;
+  }
+
+  std::string llvm_text;
+  if (!read_file(llvm_output.path(), llvm_text)) {
+    message(program, "cannot read the compiler's output");
+    remove_output(plan.output);
+    return 1;
+  }
+  std::string ours = translate_llvm_assembly(llvm_text, plan.dialect);
+  if (plan.output.empty() || plan.output == "-") {
+    std::fwrite(ours.data(), 1, ours.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!write_file(plan.output, ours)) {
+    message(program, "cannot write `" + plan.output + "'");
+    remove_output(plan.output);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace compilers

@@ -1,0 +1,24 @@
+// Translation of the assembly that LLVM's 680x0 back end writes into the
+// dialect ozm reads: comments, directives, sections, local commons, data
+// references and line numbers. The rules are tables in dialect.cpp; the
+// translation is one pass over the lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace compilers {
+
+struct dialect_options {
+  // Keep data references pc-relative (position-independent code). By
+  // default they become absolute long addresses, which reach any address.
+  bool position_independent = false;
+  // Turn LLVM's .loc line records into COFF line numbers (.def/.ln).
+  bool line_numbers = false;
+};
+
+// Translates a whole assembly text. Lines the translator does not know are
+// passed on with their comments removed, so that ozm reports them.
+std::string translate_llvm_assembly(std::string_view text, const dialect_options& options);
+
+}  // namespace compilers
