@@ -7,5 +7,6 @@
 #include "../../runtime/libvyr/int64.c"
 #include "../../runtime/libvyr/bits.c"
 #include "../../runtime/libvyr/soft_float.c"
+#include "../../runtime/libvyr/soft_arith.c"
 #include "../../runtime/libvyr/convert.c"
 #include "../../runtime/libvyr/powi.c"
