@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The bare-board environment under qemu-system-m68k's "virt" machine.
 
-Usage: run_board.py VYR GUARD QEMU-SYSTEM BOARD-DIR EXAMPLES-DIR [SREC-CAT]
+Usage: run_board.py VYR GUARD QEMU-SYSTEM RUNTIME BOARD-DIR EXAMPLES-DIR [SREC-CAT]
 
 Builds examples/board (hello.c with the virt machine's hooks in virt.s) with
-vyr -B BOARD-DIR for the 68000, runs it as the machine's kernel and checks
+vyr -B BOARD-DIR for the 68000 (and -B RUNTIME, the run-time tree, for
+libvyr), runs it as the machine's kernel and checks
 what it prints on the serial line (initialized data copied from ROM, .bss
 cleared, a constructor run) and that it powers the machine off. The same
 program as S-records and as a raw binary must hold the same ROM image
@@ -32,12 +33,12 @@ def run(command, **kw):
 
 
 def main(argv):
-    vyr, guard, qemu, board, examples = argv[:5]
-    srec_cat = argv[5] if len(argv) > 5 else None
+    vyr, guard, qemu, runtime, board, examples = argv[:6]
+    srec_cat = argv[6] if len(argv) > 6 else None
     failures = 0
     with tempfile.TemporaryDirectory() as work:
         raw, fixed = os.path.join(work, "hello.raw.s"), os.path.join(work, "hello.s")
-        base = [vyr, "-B" + board.rstrip("/") + "/", "-m68000"]
+        base = [vyr, "-B" + runtime.rstrip("/") + "/", "-B" + board.rstrip("/") + "/", "-m68000"]
         run(base + ["-O2", "-S", os.path.join(examples, "hello.c"), "-o", raw])
         run([sys.executable, guard, raw, fixed])
         inputs = [fixed, os.path.join(examples, "virt.s")]
