@@ -45,9 +45,9 @@ class layout_engine {
     for (int pass = 0; pass < 2; ++pass) {
       final_ = pass == 1;
       assign_addresses();
+      if (final_) check_regions();
       if (diag_error_count()) return false;
     }
-    check_regions();
     finish_outputs();
     return diag_error_count() == 0;
   }
@@ -166,6 +166,11 @@ class layout_engine {
           }
           plan.lists[i].push_back(s);
         }
+        if (in->sort_by_name)
+          std::stable_sort(plan.lists[i].begin(), plan.lists[i].end(),
+                           [](const input_section* a, const input_section* b) {
+                             return a->name < b->name;
+                           });
       }
     }
     if (ctx_.options.gc_sections) {
@@ -510,6 +515,7 @@ class layout_engine {
     output_section& out = *plan.section;
     const script_output_section* d = plan.desc;
     if (plan.discard) return;
+    const std::uint64_t dot_before = dot_;
     std::uint64_t alignment = out.alignment;
     if (d && d->align) {
       auto a = evaluate(*d->align);
@@ -547,7 +553,6 @@ class layout_engine {
         const section_statement& st = d->statements[i];
         if (auto* a = std::get_if<script_assignment>(&st)) {
           assign(*a, &out);
-          if (!a->provide || active_provides_.count(a)) out.keep_empty = out.keep_empty || a->name == ".";
         } else if (std::holds_alternative<script_input>(st)) {
           for (input_section* s : plan.lists[i]) put(out, *s);
         } else if (auto* data = std::get_if<script_data>(&st)) {
@@ -577,7 +582,11 @@ class layout_engine {
     }
     out.load_address = static_cast<std::uint32_t>(lma);
     if (out.kind == section_kind::info) {
+      // Not loaded: address 0, and the location counter goes on where it
+      // was.
       out.address = out.load_address = 0;
+      dot_ = dot_before;
+      return;
     }
     if (vma_region) {
       vma_region->current = std::max<std::uint64_t>(vma_region->current, vma + out.size);

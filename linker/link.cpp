@@ -57,6 +57,10 @@ bool link_stages(link_context& ctx) {
   if (!add_defsyms(ctx)) return false;
   if (!o.relocatable) predefine_script_symbols(ctx);
   if (!load_inputs(ctx)) return false;
+  if (ctx.objects.empty()) {
+    diag_error("no input files");
+    return false;
+  }
   if (o.relocatable) {
     if (!layout_relocatable(ctx)) return false;
   } else {

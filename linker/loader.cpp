@@ -45,10 +45,13 @@ class loader {
           std::string path = item.what == input_item::kind::library ? find_library(item.name)
                                                                     : find_file(item.name);
           if (path.empty()) {
-            if (item.what == input_item::kind::library)
-              diag_error("cannot find -l%s", item.name.c_str());
-            else
+            if (item.what == input_item::kind::library) {
+              if (missing_libraries_.insert(item.name).second)
+                diag_error("cannot find -l%s", item.name.c_str());
+            }
+            else {
               diag_error("cannot find %s: No such file or directory", item.name.c_str());
+            }
             break;
           }
           archive* ar = load_path(path);
@@ -154,7 +157,12 @@ class loader {
       diag_error("%s: a script given as an input may only name files (INPUT, GROUP)", path.c_str());
       return nullptr;
     }
+    if (++script_depth_ > 16) {
+      diag_error("%s: input scripts nested too deeply", path.c_str());
+      return nullptr;
+    }
     process(nested.inputs);
+    --script_depth_;
     return nullptr;
   }
 
@@ -220,6 +228,8 @@ class loader {
 
   link_context& ctx_;
   std::vector<std::unique_ptr<archive>> archives_;
+  std::unordered_set<std::string> missing_libraries_;  // each reported once
+  int script_depth_ = 0;
 };
 
 }  // namespace

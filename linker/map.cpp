@@ -29,18 +29,18 @@ std::string map_text(const link_context& ctx) {
 
   out += "Output sections\n\n";
   for (const auto& o : ctx.outputs) {
-    out += format_text("%-16s 0x%08x 0x%8x", o->name.c_str(), o->address, o->size);
+    out += format_text("%-16s 0x%08x 0x%08x", o->name.c_str(), o->address, o->size);
     if (o->load_address != o->address) out += format_text(" load address 0x%08x", o->load_address);
     out += "\n";
     for (const input_section* s : o->inputs) {
-      out += format_text(" %-15s 0x%08x 0x%8x %s\n", s->name.c_str(), s->address(), s->size,
+      out += format_text(" %-15s 0x%08x 0x%08x %s\n", s->name.c_str(), s->address(), s->size,
                          s->file->name.c_str());
       auto it = by_section.find(s);
       if (it == by_section.end()) continue;
       auto list = it->second;
       std::stable_sort(list.begin(), list.end(), by_value);
       for (const symbol* sym : list)
-        out += format_text("                 0x%08x            %.*s\n", sym->final_value(),
+        out += format_text("                 0x%08x             %.*s\n", sym->final_value(),
                            static_cast<int>(sym->name.size()), sym->name.data());
     }
     auto it = script_symbols.find(o.get());
@@ -48,7 +48,7 @@ std::string map_text(const link_context& ctx) {
       auto list = it->second;
       std::stable_sort(list.begin(), list.end(), by_value);
       for (const symbol* sym : list)
-        out += format_text("                 0x%08x            %.*s = .\n", sym->final_value(),
+        out += format_text("                 0x%08x             %.*s = .\n", sym->final_value(),
                            static_cast<int>(sym->name.size()), sym->name.data());
     }
     out += "\n";
@@ -56,14 +56,14 @@ std::string map_text(const link_context& ctx) {
   if (!absolutes.empty()) {
     out += "Absolute symbols\n\n";
     for (const symbol* sym : absolutes)
-      out += format_text("                 0x%08x            %.*s\n", sym->final_value(),
+      out += format_text("                 0x%08x             %.*s\n", sym->final_value(),
                          static_cast<int>(sym->name.size()), sym->name.data());
     out += "\n";
   }
   if (!ctx.dropped.empty()) {
     out += "Discarded input sections\n\n";
     for (const input_section* s : ctx.dropped)
-      out += format_text(" %-15s 0x%8x %s\n", s->name.c_str(), s->size, s->file->name.c_str());
+      out += format_text(" %-15s 0x%08x %s\n", s->name.c_str(), s->size, s->file->name.c_str());
     out += "\n";
   }
   if (!ctx.options.relocatable) out += format_text("Entry point 0x%08x\n", ctx.entry);

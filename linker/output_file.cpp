@@ -10,8 +10,42 @@
 
 #include "linker/diag.h"
 
+namespace {
+
+bool write_all(int fd, const std::vector<unsigned char>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool write_output_file(const std::string& path, const std::vector<unsigned char>& bytes,
                        bool executable) {
+  // A device (/dev/null, a serial line) is written as it is.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      diag_error("cannot open output file %s: Is a directory", path.c_str());
+      return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY);
+    bool ok = fd >= 0 && write_all(fd, bytes);
+    int saved = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+      ok = false;
+      saved = errno;
+    }
+    if (!ok) diag_error("cannot write output file %s: %s", path.c_str(), std::strerror(saved));
+    return ok;
+  }
   std::string temp = path + ".zelkXXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
@@ -20,17 +54,7 @@ bool write_output_file(const std::string& path, const std::vector<unsigned char>
     diag_error("cannot open output file %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = true;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  bool ok = write_all(fd, bytes);
   int saved = errno;
   mode_t mask = umask(0);
   umask(mask);

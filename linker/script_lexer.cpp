@@ -50,6 +50,14 @@ void script_lexer::skip_blanks() {
   }
 }
 
+bool script_lexer::take_glued(char c) {
+  if (pos_ + 1 < text_.size() && text_[pos_] == c && pattern_char(text_[pos_ + 1])) {
+    ++pos_;
+    return true;
+  }
+  return false;
+}
+
 script_token script_lexer::peek(bool pattern_mode) {
   std::size_t pos = pos_;
   int line = line_;

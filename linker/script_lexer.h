@@ -25,6 +25,10 @@ class script_lexer {
   // The next token without consuming it.
   script_token peek(bool pattern_mode);
 
+  // Whether the next character is `c`, with no blank before it and a name
+  // character right after it ("lib.a:x.o"); consumes `c` when so.
+  bool take_glued(char c);
+
   const std::string& file() const { return file_; }
   int line() const { return line_; }
   bool failed() const { return failed_; }

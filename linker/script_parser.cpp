@@ -84,7 +84,13 @@ class parser {
     e->line = line;
     return e;
   }
-  expr_ptr expression() { return ternary(); }
+  expr_ptr expression() {
+    // Deeply nested expressions are refused before they exhaust the stack.
+    if (++expr_depth_ > 256) fail("expression nested too deeply");
+    expr_ptr e = ternary();
+    --expr_depth_;
+    return e;
+  }
   expr_ptr ternary() {
     expr_ptr condition = binary(0);
     if (accept("?")) {
@@ -126,7 +132,9 @@ class parser {
     if (t.what == tk::punct && (t.text == "-" || t.text == "!" || t.text == "~" || t.text == "+")) {
       next();
       auto e = make(script_expr::kind::unary, t.text, t.line);
+      if (++expr_depth_ > 256) fail("expression nested too deeply");
       e->args.push_back(unary());
+      --expr_depth_;
       return e;
     }
     return primary();
@@ -437,7 +445,9 @@ class parser {
       expect("(", true);
       script_token inner = next(true);
       if (inner.what != tk::name) fail("syntax error in KEEP before " + describe(inner), inner.line);
-      script_input in = input_spec(inner.text);
+      std::string pattern = inner.text;
+      while (lex_.take_glued(':')) pattern += ":" + name(true);
+      script_input in = input_spec(pattern);
       in.keep = true;
       expect(")", true);
       s.statements.emplace_back(std::move(in));
@@ -463,7 +473,10 @@ class parser {
       s.statements.emplace_back(assignment_after(w, t.line));
       end_statement();
     } else {
-      s.statements.emplace_back(input_spec(w));
+      std::string pattern = w;
+      // "archive:member" names a member of an archive.
+      while (lex_.take_glued(':')) pattern += ":" + name(true);
+      s.statements.emplace_back(input_spec(pattern));
     }
   }
 
@@ -492,6 +505,7 @@ class parser {
       if (t.what == tk::punct && t.text == ",") continue;
       if (t.what != tk::name && t.what != tk::string) fail("syntax error in section list before " + describe(t), t.line);
       if (sorted(t.text)) {
+        if (t.text == "SORT" || t.text == "SORT_BY_NAME") in.sort_by_name = true;
         expect("(", true);
         in.section_patterns.push_back(name(true));
         expect(")", true);
@@ -507,6 +521,7 @@ class parser {
   }
 
   script_lexer lex_;
+  int expr_depth_ = 0;
   link_script& script_;
   const std::vector<std::string>& search_dirs_;
   int depth_;

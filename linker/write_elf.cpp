@@ -54,7 +54,11 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
     if (cur) {
       const output_section& last = *cur->sections.back();
       std::uint64_t end = std::uint64_t{last.address} + last.size;
-      join = is_writable(last) == is_writable(*s) && s->address >= end &&
+      // Sections of different access share a segment when they share a
+      // page (data right after the text with -N): two segments over one
+      // page would map it twice.
+      bool same_page = end > 0 && s->address / page == (end - 1) / page;
+      join = (is_writable(last) == is_writable(*s) || same_page) && s->address >= end &&
              s->address - end < page &&
              s->load_address - s->address == cur->paddr - cur->vaddr &&
              (last.has_contents() || !s->has_contents());
@@ -114,7 +118,7 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
       unsigned shndx = s.undefined ? 0 : s.section ? s.section->index : shn_abs;
       symtab.u32(strtab.add(s.name));
       symtab.u32(s.is_file ? 0 : s.value);
-      symtab.u32(0);
+      symtab.u32(s.size);
       symtab.u8(bind << 4 | type);
       symtab.u8(0);
       symtab.u16(shndx);
