@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "compilers/clang_run.h"
 #include "compilers/dialect.h"
+#include "compilers/ir_guard.h"
 
 #ifndef VYR_VERSION
 #define VYR_VERSION "1.2.0"
@@ -68,16 +70,46 @@ int vorp_main(const std::vector<std::string>& argv) {
   if (!plan.errors.empty()) return 1;
   std::vector<std::string> command{find_clang()};
   command.insert(command.end(), plan.clang_args.begin(), plan.clang_args.end());
+  std::optional<temp_file> filtered;
+  if (plan.filter_markers) {
+    filtered.emplace(".s");
+    if (!filtered->ok()) {
+      message(program, "cannot create a temporary file");
+      return 1;
+    }
+    command.push_back("-o");
+    command.push_back(filtered->path());
+  }
   run_result r = run_program(command);
   if (!r.started) {
     message(program, "cannot run `" + command[0] + "': " + r.error);
+    remove_output(plan.output);
     return 1;
   }
   if (r.signal != 0 || r.exit_code != 0) {
     // No partial output for the driver to pick up.
     for (size_t i = 0; i + 1 < plan.clang_args.size(); ++i)
       if (plan.clang_args[i] == "-o") remove_output(plan.clang_args[i + 1]);
+    remove_output(plan.output);
     return 1;
+  }
+  if (filtered) {
+    std::string text;
+    if (!read_file(filtered->path(), text)) {
+      message(program, "cannot read the preprocessor's output");
+      remove_output(plan.output);
+      return 1;
+    }
+    text = drop_pseudo_file_markers(text);
+    if (plan.output.empty() || plan.output == "-") {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!write_file(plan.output, text)) {
+      message(program, "cannot write `" + plan.output + "'");
+      remove_output(plan.output);
+      return 1;
+    }
   }
   return 0;
 }
@@ -92,35 +124,56 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
   std::string clang = find_clang();
   if (plan.print_version) std::fprintf(stderr, "%s version %s (Clang: %s)\n", program.c_str(), VYR_VERSION, clang.c_str());
 
+  temp_file llvm_ir(".ll");
+  temp_file guarded_ir(".ll");
   temp_file llvm_output(".s");
   temp_file messages(".txt");
-  if (!llvm_output.ok() || !messages.ok()) {
+  if (!llvm_ir.ok() || !guarded_ir.ok() || !llvm_output.ok() || !messages.ok()) {
     message(program, "cannot create a temporary file");
     return 1;
   }
-  auto run_clang = [&](bool at_o0) {
+  // Source to IR, the guard, IR to assembly; Clang's messages of both runs
+  // are collected in `text`.
+  auto run_clang = [&](bool at_o0, std::string& text) {
     std::vector<std::string> command{clang};
     command.insert(command.end(), plan.clang_args.begin(), plan.clang_args.end());
     if (at_o0) command.push_back("-O0");
     command.push_back(plan.input);
     command.push_back("-o");
-    command.push_back(llvm_output.path());
-    return run_program(command, messages.path());
+    command.push_back(llvm_ir.path());
+    run_result r = run_program(command, messages.path());
+    read_file(messages.path(), text);
+    if (!r.started || r.signal != 0 || r.exit_code != 0) return r;
+    std::string ir;
+    if (!read_file(llvm_ir.path(), ir) || !write_file(guarded_ir.path(), guard_frame_arrays(ir))) {
+      r.exit_code = 1;
+      text += program + ": cannot pass the intermediate code on\n";
+      return r;
+    }
+    std::vector<std::string> codegen{clang};
+    codegen.insert(codegen.end(), plan.codegen_args.begin(), plan.codegen_args.end());
+    codegen.push_back(at_o0 ? std::string("-O0") : plan.opt_level);
+    codegen.push_back(guarded_ir.path());
+    codegen.push_back("-o");
+    codegen.push_back(llvm_output.path());
+    r = run_program(codegen, messages.path());
+    std::string more;
+    read_file(messages.path(), more);
+    text += more;
+    return r;
   };
 
-  run_result r = run_clang(false);
+  std::string text;
+  run_result r = run_clang(false, text);
   if (!r.started) {
     message(program, "cannot run `" + clang + "': " + r.error);
     remove_output(plan.output);
     return 1;
   }
-  std::string text;
-  read_file(messages.path(), text);
   if (looks_like_crash(r, text)) {
     if (plan.optimised) {
-      run_result retry = run_clang(true);
       std::string retry_text;
-      read_file(messages.path(), retry_text);
+      run_result retry = run_clang(true, retry_text);
       if (retry.started && !looks_like_crash(retry, retry_text) && retry.exit_code == 0) {
         message(program, "warning: the code generator failed on `" + plan.display_name +
                              "' with optimisation; compiled it again at -O0");

@@ -63,6 +63,8 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
   bool undef = false;
   bool nostdinc = false;
   bool assembler = false;
+  bool dependency_file = false;  // -MD or -MMD
+  bool dependency_target = false;  // -MT or -MQ
   std::vector<std::string> options;  // in command-line order
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -98,11 +100,13 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
     } else if (a == "-MD" || a == "-MMD") {
       // The old form names the dependency file after the option.
       if (const std::string* file = next()) {
+        dependency_file = true;
         options.push_back(a);
         options.push_back("-MF");
         options.push_back(*file);
       }
     } else if (in(preprocess_pairs, a)) {
+      if (a == "-MT" || a == "-MQ") dependency_target = true;
       if (const std::string* value = next()) {
         options.push_back(a);
         options.push_back(*value);
@@ -150,10 +154,24 @@ preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std:
     out.push_back("-D__IMMEDIATE_PREFIX__=#");
   }
   for (std::string& o : options) out.push_back(std::move(o));
+  if (dependency_file && !dependency_target && !files.empty()) {
+    // The rule names the object the source becomes (its base name with
+    // ".o"), not the temporary file the preprocessor writes.
+    std::string_view base = files[0];
+    if (size_t slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    if (size_t dot = base.rfind('.'); dot != std::string_view::npos && dot != 0) base = base.substr(0, dot);
+    out.push_back("-MT");
+    out.push_back(std::string(base) + ".o");
+  }
   out.push_back(files.empty() ? std::string("-") : files[0]);
+  plan.filter_markers = assembler;
   if (files.size() > 1) {
-    out.push_back("-o");
-    out.push_back(files[1]);
+    if (assembler) {
+      plan.output = files[1];
+    } else {
+      out.push_back("-o");
+      out.push_back(files[1]);
+    }
   }
   return plan;
 }
@@ -185,6 +203,7 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       plan.print_version = true;
     } else if (starts_with(a, "-O")) {
       plan.optimised = a != "-O0";
+      plan.opt_level = a;
       options.push_back(a);
     } else if (starts_with(a, "-g")) {
       debug = a != "-g0";
@@ -208,10 +227,12 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
   if (plan.input.empty()) plan.input = "-";
   if (plan.display_name.empty()) plan.display_name = plan.input;
 
+  plan.dialect.move_from_ccr = cpu != "68000";
   std::vector<std::string>& out = plan.clang_args;
   out.push_back(std::string(clang_target));
   out.push_back("-mcpu=" + cpu);
   out.push_back("-S");
+  out.push_back("-emit-llvm");
   out.push_back("-nostdlibinc");
   out.push_back("-fno-crash-diagnostics");
   out.push_back("-fno-asynchronous-unwind-tables");
@@ -245,6 +266,8 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       break;
   }
   for (std::string& o : options) out.push_back(std::move(o));
+  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-crash-diagnostics", "-Xclang",
+                       "-disable-llvm-passes", "-x", "ir"};
   return plan;
 }
 

@@ -17,7 +17,11 @@ inline constexpr std::string_view clang_target = "--target=m68k-unknown-none-elf
 enum class source_language { c, cxx, objc, assembler };
 
 struct preprocess_plan {
-  std::vector<std::string> clang_args;  // after the program name
+  std::vector<std::string> clang_args;  // after the program name; no -o when filtered
+  // Assembler sources: Clang's output goes through
+  // drop_pseudo_file_markers on its way to `output`.
+  bool filter_markers = false;
+  std::string output;  // the output file when filtered; empty: standard output
   std::vector<std::string> errors;
 };
 
@@ -25,8 +29,13 @@ struct preprocess_plan {
 // directories, put first on the system list.
 preprocess_plan plan_preprocess(const std::vector<std::string>& args, const std::vector<std::string>& include_dirs);
 
+// The compilers run Clang twice: to optimised LLVM IR (clang_args), and,
+// after ir_guard, from that IR to assembly (codegen_args followed by the
+// optimisation level).
 struct compile_plan {
-  std::vector<std::string> clang_args;  // options; input and output are added by the caller
+  std::vector<std::string> clang_args;    // options; input and output are added by the caller
+  std::vector<std::string> codegen_args;  // options; level, input and output are added by the caller
+  std::string opt_level = "-O0";          // the last -O option
   std::string input;
   std::string output;        // empty: standard output
   std::string display_name;  // the source file's name for messages

@@ -49,7 +49,6 @@ constexpr std::array section_rules{
     section_rule{".eh_frame", section_kind::dropped, ""},
     section_rule{".comment", section_kind::dropped, ""},
     section_rule{".llvm", section_kind::dropped, ""},
-    section_rule{".llvm_addrsig", section_kind::dropped, ""},
 };
 
 enum class directive_action {
@@ -133,6 +132,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> branch_r
 // pc-relative operand there is valid as it stands.
 constexpr std::array<std::string_view, 12> read_only_last_operand{
     "cmp", "cmpa", "cmpi", "cmpm", "cmp2", "btst", "chk", "chk2", "tst", "pea", "jsr", "jmp"};
+
+// Condition codes. LLVM 19's 680x0 back end copies registers with MOVE
+// between an instruction that sets the condition codes and the branch that
+// tests them, as if the copy left them alone; MOVE sets N and Z and clears V
+// and C. Such a copy is wrapped in a save and restore of the condition
+// codes. The tables classify what may stand between the copy and the
+// test: instructions that read the codes, that leave them alone, and that
+// end the search (the codes are then dead or unknown).
+constexpr std::array<std::string_view, 16> condition_codes{"hi", "ls", "cc", "cs", "ne", "eq", "vc", "vs",
+                                                           "pl", "mi", "ge", "lt", "gt", "le", "hs", "lo"};
+constexpr std::array<std::string_view, 3> extend_readers{"addx", "subx", "negx"};
+constexpr std::array<std::string_view, 12> codes_untouched{"lea",  "pea",  "adda", "suba", "movem", "exg", "nop",
+                                                           "link", "unlk", "movea", "st",   "sf"};
 
 // Address registers a rewritten destination may borrow, in order of choice.
 constexpr std::array<std::string_view, 6> scratch_registers{"%a0", "%a1", "%a2", "%a3", "%a4", "%a5"};
@@ -311,10 +323,104 @@ class translator {
       line(text.substr(start, end - start));
       start = end + 1;
     }
+    protect_condition_codes();
     return std::move(out_);
   }
 
  private:
+  // ------------------------------------------------------------ condition codes
+
+  enum class codes_use { reads, untouched, copy, ends };
+
+  struct parsed_line {
+    std::string_view base;      // mnemonic without size, empty for other lines
+    std::string_view size;      // ".l", ".w", ".b" or empty
+    std::string_view operands;
+    bool label = false;
+  };
+
+  static parsed_line parse_output_line(std::string_view line) {
+    parsed_line p;
+    if (line.empty()) return p;
+    if (line[0] != '\t') {
+      p.label = true;
+      return p;
+    }
+    std::string_view rest = line.substr(1);
+    if (rest.empty() || rest[0] == '.' || rest.find(" = ") != std::string_view::npos) return p;
+    size_t tab = rest.find('\t');
+    std::string_view mnemonic = rest.substr(0, tab);
+    p.operands = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
+    size_t dot = mnemonic.find('.');
+    p.base = mnemonic.substr(0, dot);
+    if (dot != std::string_view::npos) p.size = mnemonic.substr(dot);
+    return p;
+  }
+
+  static bool is_register(std::string_view op, char kind) {
+    return op.size() == 3 && op[0] == '%' && op[1] == kind && op[2] >= '0' && op[2] <= '7';
+  }
+
+  static codes_use classify(const parsed_line& p) {
+    std::string_view b = p.base;
+    auto has_cc_suffix = [&](size_t prefix) {
+      std::string_view cc = b.substr(std::min(prefix, b.size()));
+      return std::find(condition_codes.begin(), condition_codes.end(), cc) != condition_codes.end();
+    };
+    if ((b.size() == 3 && (b[0] == 'b' || b[0] == 'j' || b[0] == 's') && has_cc_suffix(1)) ||
+        (b.size() == 4 && b.substr(0, 2) == "db" && has_cc_suffix(2)))
+      return codes_use::reads;
+    if (std::find(extend_readers.begin(), extend_readers.end(), b) != extend_readers.end()) return codes_use::reads;
+    if (p.operands.find("%ccr") != std::string_view::npos || p.operands.find("%sr") != std::string_view::npos)
+      return codes_use::reads;
+    if (std::find(codes_untouched.begin(), codes_untouched.end(), b) != codes_untouched.end())
+      return codes_use::untouched;
+    if (b == "move") {
+      auto ops = split_operands(p.operands);
+      if (ops.size() == 2 && (is_register(ops[1], 'a') || ops[1] == "%sp")) return codes_use::untouched;  // movea
+      // (Not from %a7: the saved codes move the stack pointer.)
+      if (ops.size() == 2 && (is_register(ops[0], 'd') || (is_register(ops[0], 'a') && ops[0] != "%a7")) &&
+          is_register(ops[1], 'd'))
+        return codes_use::copy;
+    }
+    return codes_use::ends;
+  }
+
+  void protect_condition_codes() {
+    std::vector<std::string_view> lines;
+    std::string_view all = out_;
+    size_t start = 0;
+    while (start < all.size()) {
+      size_t end = all.find('\n', start);
+      if (end == std::string_view::npos) end = all.size();
+      lines.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+    std::vector<parsed_line> parsed;
+    parsed.reserve(lines.size());
+    for (std::string_view l : lines) parsed.push_back(parse_output_line(l));
+    std::string result;
+    result.reserve(out_.size());
+    std::string_view save = options_.move_from_ccr ? "\tmove.w\t%ccr,-(%sp)\n" : "\tmove.w\t%sr,-(%sp)\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      bool live = false;
+      if (!parsed[i].base.empty() && classify(parsed[i]) == codes_use::copy) {
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+          if (parsed[j].label) break;
+          if (parsed[j].base.empty()) continue;
+          codes_use use = classify(parsed[j]);
+          if (use == codes_use::reads) live = true;
+          if (use != codes_use::untouched && use != codes_use::copy) break;
+        }
+      }
+      if (live) result += save;
+      result += lines[i];
+      result += '\n';
+      if (live) result += "\tmove.w\t(%sp)+,%ccr\n";
+    }
+    out_ = std::move(result);
+  }
+
   void line(std::string_view raw) {
     std::string_view s = trim(strip_comment(raw));
     while (!s.empty()) {
@@ -389,7 +495,13 @@ class translator {
 
   static section_state map_section(std::string_view name, std::string_view flags, std::string_view type) {
     for (const section_rule& r : section_rules) {
-      if (name == r.name || (starts_with(name, r.name) && name.size() > r.name.size() && name[r.name.size()] == '.')) {
+      // Left-out families match on any name they begin (".debug_info",
+      // ".llvm_addrsig"); the others on the name or the name and ".".
+      bool match = r.kind == section_kind::dropped
+                       ? starts_with(name, r.name)
+                       : name == r.name || (starts_with(name, r.name) && name.size() > r.name.size() &&
+                                            name[r.name.size()] == '.');
+      if (match) {
         switch (r.kind) {
           case section_kind::text:
             return {".text", false};
@@ -707,6 +819,41 @@ class translator {
 };
 
 }  // namespace
+
+std::string drop_pseudo_file_markers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  // The marker that returns from the pseudo-files repeats the one before
+  // them when nothing came in between; it goes too.
+  bool marker_last = false;
+  bool dropped_since = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(start, next - start);
+    start = next;
+    if (!starts_with(line, "# ")) {
+      out += line;
+      marker_last = false;
+      dropped_since = false;
+      continue;
+    }
+    size_t quote = line.find('"');
+    std::string_view name = quote == std::string_view::npos ? std::string_view() : line.substr(quote);
+    if (starts_with(name, "\"<built-in>\"") || starts_with(name, "\"<command line>\"")) {
+      dropped_since = true;
+      continue;
+    }
+    std::string_view flags = trim(name.substr(std::min(name.size(), name.find('"', 1) + 1)));
+    if (!flags.empty() && flags.back() == '\n') flags = trim(flags.substr(0, flags.size() - 1));
+    if (marker_last && dropped_since && flags == "2") continue;
+    out += line;
+    marker_last = true;
+    dropped_since = false;
+  }
+  return out;
+}
 
 std::string translate_llvm_assembly(std::string_view text, const dialect_options& options) {
   return translator(options).run(text);

@@ -1,0 +1,109 @@
+#include "compilers/ir_guard.h"
+
+#include <unordered_map>
+
+namespace compilers {
+
+namespace {
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+         c == '$' || c == '-';
+}
+
+// Allocated types whose objects can be indexed: arrays, structures,
+// vectors (named structure types are "%struct.x", "%union.x", "%class.x").
+bool is_aggregate_type(std::string_view type) {
+  return starts_with(type, "[") || starts_with(type, "{") || starts_with(type, "<") || starts_with(type, "%");
+}
+
+// "  %name = alloca TYPE, ..." gives "%name" and TYPE's first characters.
+bool parse_alloca(std::string_view line, std::string_view& value, std::string_view& type) {
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i >= line.size() || line[i] != '%') return false;
+  size_t name_end = i + 1;
+  while (name_end < line.size() && is_name_char(line[name_end])) ++name_end;
+  if (name_end == i + 1) return false;  // a quoted name: left alone
+  std::string_view rest = line.substr(name_end);
+  if (!starts_with(rest, " = alloca ")) return false;
+  value = line.substr(i, name_end - i);
+  type = rest.substr(10);
+  if (starts_with(type, "inalloca ")) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string guard_frame_arrays(std::string_view ir) {
+  std::string out;
+  out.reserve(ir.size() + ir.size() / 8);
+  std::unordered_map<std::string, std::string> guarded;  // alloca value -> guarded value, per function
+  bool in_function = false;
+  size_t start = 0;
+  while (start < ir.size()) {
+    size_t end = ir.find('\n', start);
+    size_t next = end == std::string_view::npos ? ir.size() : end + 1;
+    std::string_view line = ir.substr(start, next - start);
+    start = next;
+    if (starts_with(line, "define ")) {
+      in_function = true;
+      guarded.clear();
+      out += line;
+      continue;
+    }
+    if (in_function && starts_with(line, "}")) {
+      in_function = false;
+      out += line;
+      continue;
+    }
+    if (!in_function) {
+      out += line;
+      continue;
+    }
+    std::string_view value, type;
+    if (parse_alloca(line, value, type)) {
+      out += line;
+      if (is_aggregate_type(type)) {
+        std::string guard = "%vyr.g." + std::string(value.substr(1));
+        out += "  " + guard + " = call ptr asm \"\", \"=r,0\"(ptr " + std::string(value) + ")\n";
+        guarded.emplace(std::string(value), std::move(guard));
+      }
+      continue;
+    }
+    // Lifetime markers and debugging records name the stack object itself.
+    if (guarded.empty() || line.find("@llvm.lifetime.") != std::string_view::npos ||
+        line.find("@llvm.dbg.") != std::string_view::npos || line.find("#dbg_") != std::string_view::npos) {
+      out += line;
+      continue;
+    }
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] == '"') {  // strings (inline assembly, names) are copied as they are
+        size_t close = line.find('"', i + 1);
+        size_t stop = close == std::string_view::npos ? line.size() : close + 1;
+        out += line.substr(i, stop - i);
+        i = stop;
+        continue;
+      }
+      if (line[i] == '%' && (i == 0 || !is_name_char(line[i - 1]))) {
+        size_t j = i + 1;
+        while (j < line.size() && is_name_char(line[j])) ++j;
+        auto found = guarded.find(std::string(line.substr(i, j - i)));
+        if (found != guarded.end()) {
+          out += found->second;
+        } else {
+          out += line.substr(i, j - i);
+        }
+        i = j;
+        continue;
+      }
+      out += line[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace compilers

@@ -1,0 +1,97 @@
+// The stack-object guard on LLVM IR text: which objects get one, which
+// uses move to the guarded value, and what is left alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compilers/ir_guard.h"
+
+namespace {
+
+struct guard_case {
+  const char* name;
+  const char* in;
+  const char* out;
+};
+
+const guard_case cases[] = {
+    {"an indexed local array goes through the guard",
+     "define i32 @h(i32 %0) {\n"
+     "  %2 = alloca [8 x i32], align 4\n"
+     "  call void @llvm.lifetime.start.p0(i64 32, ptr %2)\n"
+     "  %3 = getelementptr inbounds [8 x i32], ptr %2, i32 0, i32 %0\n"
+     "  %4 = load i32, ptr %3, align 4\n"
+     "  ret i32 %4\n"
+     "}\n",
+     "define i32 @h(i32 %0) {\n"
+     "  %2 = alloca [8 x i32], align 4\n"
+     "  %vyr.g.2 = call ptr asm \"\", \"=r,0\"(ptr %2)\n"
+     "  call void @llvm.lifetime.start.p0(i64 32, ptr %2)\n"
+     "  %3 = getelementptr inbounds [8 x i32], ptr %vyr.g.2, i32 0, i32 %0\n"
+     "  %4 = load i32, ptr %3, align 4\n"
+     "  ret i32 %4\n"
+     "}\n"},
+    {"structures and named values too; %20 is not %2; scalars stay",
+     "define void @f() {\n"
+     "  %buf = alloca %struct.rec, align 2\n"
+     "  %2 = alloca { i32, i8 }, align 4\n"
+     "  %n = alloca i32, align 4\n"
+     "  store ptr %buf, ptr %n\n"
+     "  %20 = add i32 1, 2\n"
+     "  call void @g(ptr %2, i32 %20, ptr %n)\n"
+     "  ret void\n"
+     "}\n",
+     "define void @f() {\n"
+     "  %buf = alloca %struct.rec, align 2\n"
+     "  %vyr.g.buf = call ptr asm \"\", \"=r,0\"(ptr %buf)\n"
+     "  %2 = alloca { i32, i8 }, align 4\n"
+     "  %vyr.g.2 = call ptr asm \"\", \"=r,0\"(ptr %2)\n"
+     "  %n = alloca i32, align 4\n"
+     "  store ptr %vyr.g.buf, ptr %n\n"
+     "  %20 = add i32 1, 2\n"
+     "  call void @g(ptr %vyr.g.2, i32 %20, ptr %n)\n"
+     "  ret void\n"
+     "}\n"},
+    {"each function has its own values; text outside functions and strings stay",
+     "@s = constant [3 x i8] c\"%2\\00\"\n"
+     "define void @a() {\n"
+     "  %1 = alloca [2 x i8]\n"
+     "  call void @u(ptr %1)\n"
+     "  ret void\n"
+     "}\n"
+     "define void @b(ptr %1) {\n"
+     "  call void @u(ptr %1)\n"
+     "  call void asm \"%1\", \"r\"(ptr %1)\n"
+     "  ret void\n"
+     "}\n",
+     "@s = constant [3 x i8] c\"%2\\00\"\n"
+     "define void @a() {\n"
+     "  %1 = alloca [2 x i8]\n"
+     "  %vyr.g.1 = call ptr asm \"\", \"=r,0\"(ptr %1)\n"
+     "  call void @u(ptr %vyr.g.1)\n"
+     "  ret void\n"
+     "}\n"
+     "define void @b(ptr %1) {\n"
+     "  call void @u(ptr %1)\n"
+     "  call void asm \"%1\", \"r\"(ptr %1)\n"
+     "  ret void\n"
+     "}\n"},
+    {"debugging records keep the object itself",
+     "define void @d() {\n"
+     "  %x = alloca [4 x i16]\n"
+     "  call void @llvm.dbg.declare(metadata ptr %x, metadata !1, metadata !DIExpression())\n"
+     "  ret void\n"
+     "}\n",
+     "define void @d() {\n"
+     "  %x = alloca [4 x i16]\n"
+     "  %vyr.g.x = call ptr asm \"\", \"=r,0\"(ptr %x)\n"
+     "  call void @llvm.dbg.declare(metadata ptr %x, metadata !1, metadata !DIExpression())\n"
+     "  ret void\n"
+     "}\n"},
+};
+
+TEST(ir_guard, cases) {
+  for (const guard_case& c : cases) EXPECT_EQ(compilers::guard_frame_arrays(c.in), c.out) << c.name;
+}
+
+}  // namespace

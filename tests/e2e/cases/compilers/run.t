@@ -1,0 +1,214 @@
+# Compiled programs linked by zelk and run under qemu-m68k (Linux user
+# mode). There is no run-time here: the start-up is a few lines of assembly
+# that runs the constructor table, calls main and exits with its value; the
+# one system call is write (trap #0, d0 = 4, d1-d3 the arguments).
+
+### a C program for the 68000 and the 68020, with data beyond 32 KB of the code
+file start.S
+| 	.globl	_start
+| _start:
+| 	lea	__init_array_start,%a2
+| next:
+| 	cmpa.l	#__init_array_end,%a2
+| 	jcc	done
+| 	move.l	(%a2)+,%a0
+| 	jsr	(%a0)
+| 	jra	next
+| done:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file prog.c
+| int sys_write(int fd, const void *buf, int n);
+| static char out[80];
+| static int pos;
+| static void put(const char *s) { while (*s) out[pos++] = *s++; }
+| static void num(unsigned v) {
+|   static const unsigned powers[] = {1000000000, 100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+|   int started = 0;
+|   for (int i = 0; i < 10; i++) {
+|     char d = '0';
+|     while (v >= powers[i]) { v -= powers[i]; d++; }
+|     if (d != '0' || started || i == 9) { out[pos++] = d; started = 1; }
+|   }
+| }
+| struct node { int value; struct node *next; };
+| static struct node nodes[10];
+| char big[40000];
+| volatile int after;
+| int main(void) {
+|   volatile unsigned n = 100, m = 20;
+|   unsigned sum = 0;
+|   for (unsigned i = 1; i <= n; i++) sum += i;
+|   unsigned a = 0, b = 1;
+|   for (unsigned i = 0; i < m; i++) { unsigned t = a + b; a = b; b = t; }
+|   for (int i = 0; i < 10; i++) { nodes[i].value = i; nodes[i].next = i ? &nodes[i - 1] : 0; }
+|   int total = 0;
+|   for (struct node *p = &nodes[9]; p; p = p->next) total += p->value;
+|   big[39999] = 9;
+|   after = big[39999] + 1;
+|   put("sum="); num(sum); put(" fib="); num(a); put(" list="); num(total); put(" far="); num(after); put("\n");
+|   sys_write(1, out, pos);
+|   return 3;
+| }
+$ vyr -m68000 -O2 -c start.S
+$ vyr -m68000 -O2 -c prog.c
+$ zelk -o prog start.o prog.o
+$ qemu-m68k -cpu m68000 prog
+status 3
+stdout
+| sum=5050 fib=6765 list=45 far=10
+$ vyr -m68020 -O1 -c start.S
+$ vyr -m68020 -O1 -g -c prog.c
+$ zelk -o prog start.o prog.o
+$ qemu-m68k -cpu m68020 prog
+status 3
+stdout
+| sum=5050 fib=6765 list=45 far=10
+
+### a C++ program: the start-up runs the static constructor before main
+file start.S
+| 	.globl	_start
+| _start:
+| 	lea	__init_array_start,%a2
+| next:
+| 	cmpa.l	#__init_array_end,%a2
+| 	jcc	done
+| 	move.l	(%a2)+,%a0
+| 	jsr	(%a0)
+| 	jra	next
+| done:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	atexit
+| atexit:
+| 	moveq	#0,%d0
+| 	rts
+file prog.cc
+| struct counter {
+|   counter() : value(40) {}
+|   ~counter() { value = 0; }
+|   int bump(int by) { return value += by; }
+|   int value;
+| };
+| counter global_counter;
+| int main() { return global_counter.bump(2); }
+$ vyr -m68020 -O2 -c start.S
+$ vyr -m68020 -O2 -c prog.cc
+$ zelk -o prog start.o prog.o
+$ qemu-m68k -cpu m68020 prog
+status 42
+
+### integer, 64-bit, signed, byte and structure code agrees with the host at every level
+# The expected line was worked out with Python: xorshift32 values sorted, a
+# rotate-xor fold, signed counts and extremes, F(90) in 64 bits
+# (0x27f80ddaa1ba7878), the CRC-32 of the pangram (0x414fa339), byte sums of
+# signed chars, a switch table and a structure copy.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file alg.c
+| typedef unsigned int u32;
+| typedef unsigned long long u64;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[256];
+| static int pos;
+| static void hex(u32 v) {
+|   for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15];
+|   out[pos++] = ' ';
+| }
+| static u32 state = 2463534242u;
+| static u32 next(void) { state ^= state << 13; state ^= state >> 17; state ^= state << 5; return state; }
+| static u32 crc32(const char *s) {
+|   u32 c = 0xffffffffu;
+|   for (; *s; s++) {
+|     c ^= (unsigned char)*s;
+|     for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xedb88320u : c >> 1;
+|   }
+|   return ~c;
+| }
+| struct rec { short id; char tag; int value; };
+| static struct rec recs[8];
+| static int classify(int v) {
+|   switch (v & 7) { case 0: return 11; case 1: return 22; case 2: return 33; case 3: return 44; case 5: return 55; default: return 66; }
+| }
+| int main(void) {
+|   u32 a[64];
+|   for (int i = 0; i < 64; i++) a[i] = next();
+|   for (int i = 1; i < 64; i++) { u32 v = a[i]; int j = i - 1; while (j >= 0 && a[j] > v) { a[j + 1] = a[j]; j--; } a[j + 1] = v; }
+|   u32 fold = 0;
+|   for (int i = 0; i < 64; i++) fold = ((fold << 1) | (fold >> 31)) ^ a[i];
+|   int negatives = 0, smin = 0x7fffffff, smax = -0x7fffffff - 1;
+|   for (int i = 0; i < 64; i++) { int s = (int)a[i]; if (s < 0) negatives++; if (s < smin) smin = s; if (s > smax) smax = s; }
+|   u64 f0 = 0, f1 = 1;
+|   for (int i = 0; i < 90; i++) { u64 t = f0 + f1; f0 = f1; f1 = t; }
+|   const char *text = "The quick brown fox jumps over the lazy dog";
+|   int bytes = 0;
+|   for (const char *p = text; *p; p++) bytes += (signed char)(*p ^ 0x80);
+|   for (int i = 0; i < 8; i++) { recs[i].id = (short)(i - 4); recs[i].tag = (char)('a' + i); recs[i].value = classify(i * 3); }
+|   struct rec copy = recs[5];
+|   int sw = 0;
+|   for (int i = 0; i < 8; i++) sw += recs[i].value + recs[i].id;
+|   hex(a[0]); hex(a[63]); hex(fold); hex((u32)negatives); hex((u32)smin); hex((u32)smax);
+|   hex((u32)(f0 >> 32)); hex((u32)f0); hex(crc32(text)); hex((u32)bytes); hex((u32)sw); hex((u32)(copy.id + copy.tag + copy.value));
+|   out[pos - 1] = '\n';
+|   sys_write(1, out, pos);
+|   return 0;
+| }
+$ vyr -m68000 -O0 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68000 -O2 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68000 -Os -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68000 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68020 -O1 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68020 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68020 -O3 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68020 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+$ vyr -m68040 -O2 -c start.S alg.c
+$ zelk -o alg start.o alg.o
+$ qemu-m68k -cpu m68040 alg
+stdout
+| 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
