@@ -42,10 +42,12 @@ void write_field(unsigned char* p, unsigned width, std::uint32_t v) {
   }
 }
 
-bool fits(std::int64_t value, const reloc_kind& k) {
+// Addresses wrap at 32 bits, so a field's value is taken modulo 2^32 and
+// then must lie in the field's range, read as signed or (absolute fields)
+// unsigned.
+bool fits(std::uint32_t value, const reloc_kind& k) {
   if (k.width == 4) return true;
-  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-  if (value < INT32_MIN || value > UINT32_MAX) return false;
+  const std::int32_t v = static_cast<std::int32_t>(value);
   if (k.width == 1) return k.pcrel ? v >= -128 && v <= 127 : v >= -128 && v <= 255;
   return k.pcrel ? v >= -32768 && v <= 32767 : v >= -32768 && v <= 65535;
 }
@@ -135,7 +137,17 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
                        place_text(&file, s, offset).c_str());
             continue;
           }
+          // What the assembler put in the field for the symbol: its
+          // address for an added symbol of a section, only its offset in
+          // its section for a subtracted one, nothing for an undefined or
+          // common symbol.
           s_old = entry->entry.scnum != 0 ? entry->entry.value : 0;
+          if (k->negative) {
+            const input_section* home = entry->entry.scnum > 0 && target->kind == symbol_kind::defined
+                                            ? &file.sections[static_cast<std::size_t>(entry->entry.scnum) - 1]
+                                            : nullptr;
+            s_old = home ? std::int64_t{entry->entry.value} - home->old_address : 0;
+          }
           switch (target->kind) {
             case symbol_kind::defined: {
               const input_section* ts = target->section;
@@ -149,8 +161,14 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
               } else {
                 s_new = target->final_value();
                 if (kept && ts) {
-                  keep.target_section = ts->out;
+                  // A weak definition stays a reference to its symbol, so
+                  // that a strong definition met later still wins.
+                  if (target->global && target->weak) keep.target_symbol = target;
+                  else keep.target_section = ts->out;
                   retain = true;
+                  // The object written keeps the assembler's convention: a
+                  // subtracted symbol counts from its section's start.
+                  if (k->negative) s_new -= ts->out->address;
                 }
               }
               break;
@@ -185,23 +203,23 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
           keep.absolute_target = true;
           retain = true;
         }
-        std::int64_t value = read_field(base + offset, k->width);
         std::int64_t delta = s_new - s_old;
         if (k->negative) delta = -delta;
-        value += delta;
         if (k->pcrel) {
           std::int64_t p_old = r.address;
           std::int64_t p_new = std::int64_t{out.address} + s->out_offset + offset;
-          value -= p_new - p_old;
+          delta -= p_new - p_old;
         }
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(read_field(base + offset, k->width) + delta);
         if (!retain && !fits(value, *k)) {
           diag_error("%s: relocation truncated to fit: %s against `%s' (value 0x%llx)",
                      place_text(&file, s, offset).c_str(), reloc_kind_name(r.type),
                      target ? symbol_text(target->name).c_str() : "*ABS*",
-                     static_cast<unsigned long long>(static_cast<std::uint32_t>(value)));
+                     static_cast<unsigned long long>(value));
           continue;
         }
-        write_field(base + offset, k->width, static_cast<std::uint32_t>(value));
+        write_field(base + offset, k->width, value);
         if (kept && retain) (*kept)[o].push_back(keep);
       }
     }
