@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "objlib/coff_reader.h"
@@ -72,6 +73,8 @@ struct object_file {
   std::deque<symbol> locals;  // local symbols, in table order
   std::vector<symbol*> globals;  // entries of the global table this object defines or uses
   std::string source_name;  // from the .file symbol, if any
+  // Per symbol index of a function with a .bf symbol: its first source line.
+  std::unordered_map<std::uint32_t, unsigned> function_first_line;
   bool has_line_numbers = false;
 };
 

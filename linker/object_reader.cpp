@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "linker/diag.h"
+#include "linker/line_table.h"
 
 bool read_whole_file(const std::string& path, std::vector<unsigned char>& image,
                      std::string& error) {
@@ -162,6 +163,7 @@ std::unique_ptr<object_file> make_object(std::string display_name,
     }
     file->symbol_map[data.index] = &s;
   }
+  if (file->has_line_numbers) find_function_first_lines(*file);
   return file;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "linker/diag.h"
+#include "linker/line_table.h"
 
 namespace {
 
@@ -53,32 +54,22 @@ bool fits(std::uint32_t value, const reloc_kind& k) {
 }
 
 // Where in the source an address of an input section lies, from its line
-// numbers: " (in function `f', prog.c:12)". A function's entries follow the
-// entry that names it (line number 0).
-std::string source_line(const input_section& s, std::uint32_t address) {
+// numbers: " (in function `f', prog.c:12)", the last entry at or before the
+// address.
+std::string source_line(const input_section& s, std::uint32_t offset) {
   if (!s.coff || s.coff->line_numbers.empty()) return {};
   const object_file& file = *s.file;
-  std::string_view function, best_function;
-  const coff_lineno* best = nullptr;
-  for (const coff_lineno& l : s.coff->line_numbers) {
-    if (l.line_number == 0) {
-      function = {};
-      if (l.address_or_symbol < file.symbol_map.size())
-        if (const symbol* f = file.symbol_map[l.address_or_symbol]) function = f->name;
-      continue;
-    }
-    if (l.address_or_symbol <= address && (!best || l.address_or_symbol >= best->address_or_symbol)) {
-      best = &l;
-      best_function = function;
-    }
-  }
+  const std::vector<line_row> rows = line_rows(s);
+  const line_row* best = nullptr;
+  for (const line_row& row : rows)
+    if (row.offset <= offset && (!best || row.offset >= best->offset)) best = &row;
   if (!best) return {};
-  std::string where = best_function.empty()
+  std::string where = best->function.empty()
                           ? std::string(" (")
-                          : " (in function `" + std::string(best_function) + "', ";
+                          : " (in function `" + std::string(best->function) + "', ";
   const std::string& source = file.source_name;
-  if (source.empty() || source == "fake") return where + format_text("line %u)", best->line_number);
-  return where + format_text("%s:%u)", source.c_str(), best->line_number);
+  if (source.empty() || source == "fake") return where + format_text("line %u)", best->line);
+  return where + format_text("%s:%u)", source.c_str(), best->line);
 }
 
 std::string symbol_text(std::string_view name) { return std::string(name); }
@@ -195,7 +186,7 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
               } else if (!target->weak || target->strong_ref) {
                 if (!info)
                   diag_error("%s: undefined reference to `%s'%s", place_text(&file, s, offset).c_str(),
-                             symbol_text(target->name).c_str(), source_line(*s, r.address).c_str());
+                             symbol_text(target->name).c_str(), source_line(*s, offset).c_str());
               }
               break;
           }

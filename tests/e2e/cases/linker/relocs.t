@@ -97,6 +97,8 @@ stdout contains
 |  80000000 8000200c 8000200c                    .. ... .
 
 ### an undefined reference names the function and source line when the object has line numbers
+# A function's line numbers count from its first line, which .bf gives:
+# .ln 2 in a function starting at line 3 is line 4.
 file a.s
 | .file "prog.c"
 | .globl _start
@@ -113,7 +115,7 @@ $ ozm -o a.o a.s
 $ zelk -o p a.o
 status 1
 stderr
-| zelk: a.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:2)
+| zelk: a.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:4)
 
 ### every width at both ends of its range, and one beyond each end
 # Fields at 0x80000000 on: two 8-bit absolute (-128..255), two 16-bit
@@ -244,3 +246,20 @@ stdout contains
 $ llvm-objdump-19 -s -j .text -j .data both-r
 stdout contains
 |  80000000 80002024 7fffdfe8 7fffdff5           .. $........
+
+### compiled C with -g: the undefined reference names the line of the call
+# The call to missing is on line 6 of u.c.
+file u.c
+| extern int missing(int);
+| int counter;
+|
+| int twice(int x) {
+|   counter += x;
+|   return missing(x) * 2;
+| }
+$ vyr -g -O1 -c u.c
+$ zelk -o u u.o -e twice
+status 1
+stderr glob
+| zelk: u.o:(.text+0x*): undefined reference to `missing' (in function `twice', u.c:6)
+absent u
