@@ -155,3 +155,62 @@ same one two
 $ zelk --oformat coff-m68k -o one.coff a.o b.o
 $ zelk --oformat coff-m68k -o two.coff a.o b.o
 same one.coff two.coff
+
+### the ELF program carries the objects' line numbers as DWARF line tables
+# a.o's function starts at line 10 (.bf): .ln 1, 3, 2 are lines 10, 12, 11
+# at 0x80000000, 0x80000002 and 0x80000006 (the 6-byte jsr ends the text
+# at 0x8000000c). b.o's text follows at 0x8000000c, its function at line 20:
+# .ln 5 is line 24 at 0x8000000e, after the 2-byte moveq.
+# -S and -s leave the tables out.
+file a.s
+| .file "prog.c"
+| .globl _start
+| .def _start; .val _start; .scl 2; .type 0x20; .endef
+| _start:
+| .def .bf; .val .; .scl 101; .line 10; .endef
+| .ln 1
+|  nop
+| .ln 3
+|  nop
+|  nop
+| .ln 2
+|  jsr f
+| .def .ef; .val .; .scl 101; .line 4; .endef
+| .def _start; .val .; .scl -1; .endef
+file b.s
+| .file "second.c"
+| .globl f
+| .def f; .val f; .scl 2; .type 0x20; .endef
+| f:
+| .def .bf; .val .; .scl 101; .line 20; .endef
+| .ln 1
+|  moveq #1,%d0
+| .ln 5
+|  rts
+| .def .ef; .val .; .scl 101; .line 6; .endef
+| .def f; .val .; .scl -1; .endef
+$ ozm -o a.o a.s
+$ ozm -o b.o b.s
+$ zelk -o p a.o b.o
+$ llvm-addr2line-19 -e p 0x80000000 0x80000004 0x80000006 0x8000000d 0x8000000e
+stdout
+| prog.c:10
+| prog.c:12
+| prog.c:11
+| second.c:20
+| second.c:24
+$ llvm-dwarfdump-19 --debug-line p
+stdout contains glob
+| 0x0000000080000000     10      0      1   0             0       0  is_stmt
+| 0x0000000080000002     12      0      1   0             0       0  is_stmt
+| 0x0000000080000006     11      0      1   0             0       0  is_stmt
+| 0x000000008000000c     11      0      1   0             0       0  is_stmt end_sequence
+# Without the tables: the null section, .text, .symtab, .strtab, .shstrtab.
+$ zelk -S -o q a.o b.o
+$ llvm-readelf-19 -S q
+stdout contains glob
+| There are 5 section headers, starting at offset 0x*:
+$ zelk -s -o q a.o b.o
+$ llvm-readelf-19 -S q
+stdout contains glob
+| There are 3 section headers, starting at offset 0x*:
