@@ -18,6 +18,8 @@ file rom.s
 |  .word 0x5566
 | .bss
 |  .skip 16
+file data.expect escaped noeol
+| \x11\x22\x33\x44\x55\x66
 file rom.ld
 | ENTRY(reset)
 | MEMORY
@@ -84,6 +86,13 @@ $ srec_cat rom.srec -o rom.bin -binary
 $ srec_cat rom.srec -offset -0x1000 -o rom0.bin -binary
 $ zelk -T rom.ld --oformat binary -o zelk.bin rom.o
 same zelk.bin rom0.bin
+# The data's bytes lie in the ELF file's .data (run address 0x20000) and in
+# the S-records at its load address 0x1010.
+$ llvm-objdump-19 -s -j .data rom.elf
+stdout contains
+|  20000 11223344 5566                        ."3DUf
+$ srec_cat rom.srec -crop 0x1010 0x1016 -offset -0x1010 -o data.bin -binary
+same data.bin data.expect
 
 ### a region that overflows says by how many bytes
 # .text (16) and the .data load image (6) need 22 bytes of the 18 in ROM.
