@@ -180,6 +180,17 @@ std::vector<std::string_view> defined_externals(const object_file& file) {
   return names;
 }
 
+std::vector<std::string_view> strong_definitions(const object_file& file) {
+  std::vector<std::string_view> names;
+  for (const coff_symbol_data& data : file.coff.symbols) {
+    const coff_syment& e = data.entry;
+    if (e.sclass != coff_class_external) continue;
+    if (e.scnum <= 0 && e.scnum != coff_section_absolute) continue;
+    if (auto name = file.coff.symbol_name(e)) names.push_back(*name);
+  }
+  return names;
+}
+
 void enter_externals(object_file& file, symbol_table& table) {
   for (const coff_symbol_data& data : file.coff.symbols) {
     if (!is_external(data.entry)) continue;

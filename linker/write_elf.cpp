@@ -32,7 +32,7 @@ bool is_writable(const output_section& s) { return s.kind != section_kind::code;
 
 std::vector<unsigned char> write_elf(link_context& ctx) {
   const std::uint32_t page = default_page_size;
-  const bool strip_debug = ctx.options.strip_debug || ctx.options.strip_all;
+  const bool strip_debug = ctx.options.strip_debug;
   // Sections written: the allocated ones, then the others.
   std::vector<output_section*> sections;
   for (auto& o : ctx.outputs) o->index = 0;
@@ -44,9 +44,10 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
     sections.push_back(o.get());
   }
   // Line tables made from the objects' line numbers, unless the inputs
-  // brought DWARF sections of their own.
+  // brought DWARF sections of their own; not with -S, nor with -s (without
+  // symbols, as in the COFF output, the line numbers go too).
   std::vector<std::unique_ptr<output_section>> dwarf;
-  if (!strip_debug) {
+  if (!strip_debug && !ctx.options.strip_all) {
     bool own = std::any_of(sections.begin(), sections.end(), [](const output_section* o) {
       return o->name == ".debug_line" || o->name == ".debug_info" || o->name == ".debug_abbrev";
     });
