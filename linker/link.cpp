@@ -62,6 +62,10 @@ bool link_stages(link_context& ctx) {
     return false;
   }
   if (o.relocatable) {
+    // A relocatable object keeps the assembler's layout: sections of one
+    // name joined, from address 0.
+    if (ctx.script.has_sections) diag_warning("-r: the SECTIONS of the script are not used");
+    if (o.gc_sections) diag_warning("-r: --gc-sections is not used");
     if (!layout_relocatable(ctx)) return false;
   } else {
     allocate_commons(ctx);

@@ -85,6 +85,15 @@ $ zelk -r -o ab.o a.o b.o
 $ zelk -s -o from-parts a.o b.o c.o
 $ zelk -s -o from-joined ab.o c.o
 same from-parts from-joined
+# A script's SECTIONS and --gc-sections do not apply to -r: said, and the
+# object is the same.
+file s.ld
+| SECTIONS { .text 0x1000 : { *(.text) } }
+$ zelk -r -T s.ld --gc-sections -o ab2.o a.o b.o
+stderr
+| zelk: warning: -r: the SECTIONS of the script are not used
+| zelk: warning: -r: --gc-sections is not used
+same ab.o ab2.o
 
 ### weak references stay weak; pc-relative references to absolute addresses keep their relocation
 # wk is made weak (class 127) in the input; in the output it is still an
