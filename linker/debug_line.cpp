@@ -12,7 +12,8 @@ constexpr unsigned dw_tag_compile_unit = 0x11;
 constexpr unsigned dw_at_name = 0x03, dw_at_stmt_list = 0x10, dw_at_low_pc = 0x11,
                    dw_at_high_pc = 0x12;
 constexpr unsigned dw_form_addr = 0x01, dw_form_data4 = 0x06, dw_form_string = 0x08;
-constexpr unsigned dw_lns_copy = 1, dw_lns_advance_pc = 2, dw_lns_advance_line = 3;
+constexpr unsigned dw_lns_copy = 1, dw_lns_advance_pc = 2, dw_lns_advance_line = 3,
+                   dw_lns_set_file = 4;
 constexpr unsigned dw_lne_end_sequence = 1, dw_lne_set_address = 2;
 constexpr int line_base = -5;
 constexpr unsigned line_range = 14, opcode_base = 13;
@@ -43,9 +44,20 @@ void set_address(byte_buffer& b, std::uint32_t address) {
   b.u32(address);
 }
 
-// One line program: header with the one file, then one sequence.
+// One line program: header with the files the rows name (a row without a
+// file of its own is in `file_name`), then one sequence.
 void line_program(byte_buffer& b, std::string_view file_name, std::uint32_t start, std::uint32_t end,
                   std::vector<line_row> rows) {
+  std::vector<std::string_view> files;
+  std::vector<unsigned> file_of(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string_view name = rows[i].source;
+    if (name.empty() || name == "fake") name = file_name;
+    auto it = std::find(files.begin(), files.end(), name);  // a handful per object
+    file_of[i] = static_cast<unsigned>(it - files.begin()) + 1;
+    if (it == files.end()) files.push_back(name);
+    rows[i].source = name;
+  }
   const std::size_t unit_start = b.size();
   b.u32(0);  // unit length, set below
   b.u16(2);
@@ -58,20 +70,31 @@ void line_program(byte_buffer& b, std::string_view file_name, std::uint32_t star
   b.u8(opcode_base);
   b.append(standard_opcode_lengths, sizeof standard_opcode_lengths);
   b.u8(0);  // no include directories
-  b.text(file_name);
-  b.u8(0);
-  uleb(b, 0);  // directory
-  uleb(b, 0);  // modification time
-  uleb(b, 0);  // length
-  b.u8(0);     // end of the file names
+  for (std::string_view name : files) {
+    b.text(name);
+    b.u8(0);
+    uleb(b, 0);  // directory
+    uleb(b, 0);  // modification time
+    uleb(b, 0);  // length
+  }
+  b.u8(0);  // end of the file names
   b.put32(header_length_at, static_cast<std::uint32_t>(b.size() - header_length_at - 4));
 
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const line_row& a, const line_row& c) { return a.offset < c.offset; });
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t c) { return rows[a].offset < rows[c].offset; });
   set_address(b, start);
   std::uint32_t address = start;
   std::int64_t line = 1;
-  for (const line_row& row : rows) {
+  unsigned file = 1;
+  for (std::size_t i : order) {
+    const line_row& row = rows[i];
+    if (file_of[i] != file) {
+      b.u8(dw_lns_set_file);
+      uleb(b, file_of[i]);
+      file = file_of[i];
+    }
     const std::uint32_t at = start + row.offset;
     if (at != address) {
       b.u8(dw_lns_advance_pc);

@@ -13,12 +13,14 @@ struct line_row {
   std::uint32_t offset = 0;  // within the input section
   unsigned line = 0;         // in the source file
   std::string_view function;  // the function the entry belongs to, if known
+  std::string_view source;    // its source file (the .file before it), if known
 };
 
 // The rows of `s` in the order of its line-number table; entries whose
 // address lies outside the section are left out.
 std::vector<line_row> line_rows(const input_section& s);
 
-// The first line of each function with a .bf symbol, per symbol index of
-// the function; filled when the object is read.
-void find_function_first_lines(object_file& file);
+// The lines of each function's .bf and .ef symbols, per symbol index of the
+// function, also set on the function's symbols that the object defines.
+// Runs once the object's symbols are entered.
+void find_function_lines(object_file& file);

@@ -163,7 +163,6 @@ std::unique_ptr<object_file> make_object(std::string display_name,
     }
     file->symbol_map[data.index] = &s;
   }
-  if (file->has_line_numbers) find_function_first_lines(*file);
   return file;
 }
 
@@ -200,4 +199,5 @@ void enter_externals(object_file& file, symbol_table& table) {
     file.symbol_map[data.index] = s;
     file.globals.push_back(s);
   }
+  if (file.has_line_numbers) find_function_lines(file);
 }

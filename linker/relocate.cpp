@@ -58,7 +58,6 @@ bool fits(std::uint32_t value, const reloc_kind& k) {
 // address.
 std::string source_line(const input_section& s, std::uint32_t offset) {
   if (!s.coff || s.coff->line_numbers.empty()) return {};
-  const object_file& file = *s.file;
   const std::vector<line_row> rows = line_rows(s);
   const line_row* best = nullptr;
   for (const line_row& row : rows)
@@ -67,7 +66,7 @@ std::string source_line(const input_section& s, std::uint32_t offset) {
   std::string where = best->function.empty()
                           ? std::string(" (")
                           : " (in function `" + std::string(best->function) + "', ";
-  const std::string& source = file.source_name;
+  const std::string source(best->source);
   if (source.empty() || source == "fake") return where + format_text("line %u)", best->line);
   return where + format_text("%s:%u)", source.c_str(), best->line);
 }

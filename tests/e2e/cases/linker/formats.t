@@ -205,6 +205,40 @@ stdout contains glob
 | 0x0000000080000002     12      0      1   0             0       0  is_stmt
 | 0x0000000080000006     11      0      1   0             0       0  is_stmt
 | 0x000000008000000c     11      0      1   0             0       0  is_stmt end_sequence
+# A relocatable link keeps the functions' first lines (.bf), so the
+# program linked from it has the same lines.
+$ zelk -r -o ab.o a.o b.o
+$ zelk -o pr ab.o
+$ llvm-addr2line-19 -e pr 0x80000000 0x80000004 0x80000006 0x8000000d 0x8000000e
+stdout
+| prog.c:10
+| prog.c:12
+| prog.c:11
+| second.c:20
+| second.c:24
+# The COFF program: each global function stays after its object's file
+# symbol, followed by .bf and .ef with the source's lines (10 and 4, 20 and
+# 6) at its start and end, its end index naming the entry after the .ef.
+$ zelk --oformat coff-m68k -o p.coff a.o b.o
+$ ozdump -y p.coff
+stdout contains
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: prog.c
+|   [2] name: _start, value: 0x80000000, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [3] aux tag index: 0, function size: 12, line pointer: 104, end index: 8, tv index: 0
+|   [4] name: .bf, value: 0x80000000, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [5] aux tag index: 0, line number: 10, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [6] name: .ef, value: 0x8000000c, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [7] aux tag index: 0, line number: 4, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [8] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [9] aux file name: second.c
+|   [10] name: f, value: 0x8000000c, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [11] aux tag index: 0, function size: 4, line pointer: 128, end index: 16, tv index: 0
+|   [12] name: .bf, value: 0x8000000c, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [13] aux tag index: 0, line number: 20, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [14] name: .ef, value: 0x80000010, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [15] aux tag index: 0, line number: 6, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [16] name: .text, value: 0x80000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
 # Without the tables: the null section, .text, .symtab, .strtab, .shstrtab.
 $ zelk -S -o q a.o b.o
 $ llvm-readelf-19 -S q
