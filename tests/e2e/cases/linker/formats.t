@@ -248,3 +248,31 @@ $ zelk -s -o q a.o b.o
 $ llvm-readelf-19 -S q
 stdout contains glob
 | There are 3 section headers, starting at offset 0x*:
+
+### the stabs of two objects: values relocated, each object's strings after the other's
+# Each object's .stab starts with a header entry (string 1 = its source
+# name, desc = 1 entry, value = its string size: 12, and 15 padded to 16)
+# and holds one entry for "one.c" / "second.c" (string 6, type 100) whose
+# value is _start (0x80000000) / g (after the 6-byte jsr and a nop:
+# 0x80000008). The string sections follow each other in the same order.
+file s1.s
+|  .globl _start
+| _start: jsr g
+|  .stabs "one.c",100,0,0,_start
+file s2.s
+|  .globl g
+|  nop
+| g: rts
+|  .stabs "second.c",100,0,0,g
+$ ozm -o s1.o s1.s
+$ ozm -o s2.o s2.s
+$ zelk -o s s1.o s2.o
+$ llvm-objdump-19 -s -j .stab -j .stabstr s
+stdout contains
+| Contents of section .stab:
+|  0000 00000001 00000001 0000000c 00000006  ................
+|  0010 64000000 80000000 00000001 00000001  d...............
+|  0020 00000010 00000006 64000000 80000008  ........d.......
+| Contents of section .stabstr:
+|  0000 0073312e 73006f6e 652e6300 0073322e  .s1.s.one.c..s2.
+|  0010 73007365 636f6e64 2e630000           s.second.c..
