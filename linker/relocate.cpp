@@ -53,6 +53,14 @@ bool fits(std::uint32_t value, const reloc_kind& k) {
   return k.pcrel ? v >= -32768 && v <= 32767 : v >= -32768 && v <= 65535;
 }
 
+// The assembler's own check of a field that a relocation will adjust:
+// -256..255 for a byte, -65536..65535 for a word.
+bool fits_loosely(std::uint32_t value, const reloc_kind& k) {
+  if (k.width == 4) return true;
+  const std::int32_t v = static_cast<std::int32_t>(value);
+  return k.width == 1 ? v >= -256 && v <= 255 : v >= -65536 && v <= 65535;
+}
+
 // Where in the source an address of an input section lies, from its line
 // numbers: " (in function `f', prog.c:12)", the last entry at or before the
 // address.
@@ -202,7 +210,19 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
         }
         const std::uint32_t value =
             static_cast<std::uint32_t>(read_field(base + offset, k->width) + delta);
-        if (!retain && !fits(value, *k)) {
+        // A relocation kept for relocatable output leaves a value that the
+        // next link adjusts; a pc-relative one into its own output section
+        // keeps its value (both ends move together), so it must fit now.
+        // Other kept values must fit the field as the assembler's own do.
+        const bool checked = !retain || (k->pcrel && keep.target_section == &out);
+        if (retain && !checked && !fits_loosely(value, *k)) {
+          diag_error("%s: relocatable output: %s field against `%s' cannot hold 0x%llx",
+                     place_text(&file, s, offset).c_str(), reloc_kind_name(r.type),
+                     target ? symbol_text(target->name).c_str() : "*ABS*",
+                     static_cast<unsigned long long>(value));
+          continue;
+        }
+        if (checked && !fits(value, *k)) {
           diag_error("%s: relocation truncated to fit: %s against `%s' (value 0x%llx)",
                      place_text(&file, s, offset).c_str(), reloc_kind_name(r.type),
                      target ? symbol_text(target->name).c_str() : "*ABS*",

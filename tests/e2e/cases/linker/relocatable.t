@@ -193,3 +193,40 @@ $ zelk -o prog ponly.o
 status 1
 stderr
 | zelk: ponly.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:4)
+
+### fields that cannot hold their value in the joined object are errors, not truncated
+# f2.o's far lies 40000 bytes into its text, which follows f1.o's 6 bytes
+# (bsr.w, rts): at 40006, so the displacement from the extension word at 2
+# is 40004 = 0x9c44, beyond 32767, and it stays so in every later link. w1.o's .word d: the
+# joined text is 70002 bytes, so d (first in .data) lies at 0x11172 there,
+# more than a 16-bit field holds.
+file f1.s
+|  .globl _start
+| _start: bsr.w far
+|  rts
+file f2.s
+|  .globl far
+|  .skip 40000
+| far: rts
+file w1.s
+|  .globl _start
+| _start: .word d
+|  .skip 70000
+file w2.s
+|  .globl d
+|  .data
+| d: .word 0
+$ ozm -o f1.o f1.s
+$ ozm -o f2.o f2.s
+$ zelk -r -o f12.o f1.o f2.o
+status 1
+stderr
+| zelk: f1.o:(.text+0x2): relocation truncated to fit: DISP16 against `far' (value 0x9c44)
+absent f12.o
+$ ozm -o w1.o w1.s
+$ ozm -o w2.o w2.s
+$ zelk -r -o w12.o w1.o w2.o
+status 1
+stderr
+| zelk: w1.o:(.text+0x0): relocatable output: 16 field against `d' cannot hold 0x11172
+absent w12.o
