@@ -110,6 +110,10 @@ bool link_stages(link_context& ctx) {
 bool run_link(const link_options& options) {
   link_context ctx(options);
   bool ok = link_stages(ctx) && diag_error_count() == 0;
-  if (!ok) remove_output_file(options.output);
+  if (!ok) {
+    remove_output_file(options.output);
+    // An old map would describe a program that is not there.
+    if (!options.map_file.empty()) remove_output_file(options.map_file);
+  }
   return ok;
 }
