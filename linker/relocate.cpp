@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "linker/diag.h"
 #include "linker/line_table.h"
@@ -63,14 +64,22 @@ bool fits_loosely(std::uint32_t value, const reloc_kind& k) {
 
 // Where in the source an address of an input section lies, from its line
 // numbers: " (in function `f', prog.c:12)", the last entry at or before the
-// address.
-std::string source_line(const input_section& s, std::uint32_t offset) {
+// offset. `rows` holds each section's rows sorted by offset, made once.
+using line_cache = std::unordered_map<const input_section*, std::vector<line_row>>;
+
+std::string source_line(const input_section& s, std::uint32_t offset, line_cache& cache) {
   if (!s.coff || s.coff->line_numbers.empty()) return {};
-  const std::vector<line_row> rows = line_rows(s);
-  const line_row* best = nullptr;
-  for (const line_row& row : rows)
-    if (row.offset <= offset && (!best || row.offset >= best->offset)) best = &row;
-  if (!best) return {};
+  auto [it, made] = cache.try_emplace(&s);
+  std::vector<line_row>& rows = it->second;
+  if (made) {
+    rows = line_rows(s);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const line_row& a, const line_row& b) { return a.offset < b.offset; });
+  }
+  auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                [](std::uint32_t o, const line_row& r) { return o < r.offset; });
+  if (after == rows.begin()) return {};
+  const line_row* best = &*(after - 1);
   std::string where = best->function.empty()
                           ? std::string(" (")
                           : " (in function `" + std::string(best->function) + "', ";
@@ -90,6 +99,7 @@ const char* reloc_kind_name(unsigned type) {
 
 bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>* kept) {
   if (kept) kept->assign(ctx.outputs.size(), {});
+  line_cache lines;
   for (std::size_t o = 0; o < ctx.outputs.size(); ++o) {
     output_section& out = *ctx.outputs[o];
     if (!out.has_contents()) continue;
@@ -193,7 +203,7 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
               } else if (!target->weak || target->strong_ref) {
                 if (!info)
                   diag_error("%s: undefined reference to `%s'%s", place_text(&file, s, offset).c_str(),
-                             symbol_text(target->name).c_str(), source_line(*s, offset).c_str());
+                             symbol_text(target->name).c_str(), source_line(*s, offset, lines).c_str());
               }
               break;
           }
