@@ -152,7 +152,7 @@ class layout_engine {
           if (!file_ok) continue;
           bool hit = in->section_patterns.empty();
           for (const std::string& p : in->section_patterns)
-            if (pattern_match(p, s->name)) {
+            if (section_name_match(p, s->name)) {
               hit = true;
               break;
             }

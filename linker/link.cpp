@@ -62,6 +62,10 @@ bool link_stages(link_context& ctx) {
     return false;
   }
   if (o.relocatable) {
+    // A relocatable object keeps the assembler's layout: sections of one
+    // name joined, from address 0.
+    if (ctx.script.has_sections) diag_warning("-r: the SECTIONS of the script are not used");
+    if (o.gc_sections) diag_warning("-r: --gc-sections is not used");
     if (!layout_relocatable(ctx)) return false;
   } else {
     allocate_commons(ctx);
@@ -106,6 +110,10 @@ bool link_stages(link_context& ctx) {
 bool run_link(const link_options& options) {
   link_context ctx(options);
   bool ok = link_stages(ctx) && diag_error_count() == 0;
-  if (!ok) remove_output_file(options.output);
+  if (!ok) {
+    remove_output_file(options.output);
+    // An old map would describe a program that is not there.
+    if (!options.map_file.empty()) remove_output_file(options.map_file);
+  }
   return ok;
 }

@@ -1,6 +1,7 @@
 #include "linker/loader.h"
 
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "linker/archive.h"
@@ -216,7 +217,18 @@ class loader {
           for (const archive_symbol& entry : ar->index) {
             if (ar->members[entry.member].loaded) continue;
             const symbol* s = ctx_.symbols.find(entry.name);
-            if (!s || s->kind != symbol_kind::undefined || !s->strong_ref) continue;
+            if (!s) continue;
+            if (s->kind == symbol_kind::common) {
+              // A member that defines a common symbol for real (with
+              // initial contents) is taken and replaces it, as Unix
+              // linkers do; another common declaration is not taken.
+              if (!defines_for_real(*ar, entry)) {
+                if (diag_error_count() != 0) return;
+                continue;
+              }
+            } else if (s->kind != symbol_kind::undefined || !s->strong_ref) {
+              continue;
+            }
             if (!take_member(*ar, entry.member)) return;
             again = changed = true;
           }
@@ -226,8 +238,24 @@ class loader {
     }
   }
 
+  // Whether the index entry's member defines its symbol in a section or
+  // as an absolute value, not as a common.
+  bool defines_for_real(archive& ar, const archive_symbol& entry) {
+    archive_member& m = ar.members[entry.member];
+    auto found = real_definitions_.find(&m);
+    if (found == real_definitions_.end()) {
+      if (!m.decoded) m.decoded = make_object(member_name(ar, m), member_image(ar, m));
+      if (!m.decoded) return false;
+      std::unordered_set<std::string_view> names;
+      for (std::string_view name : strong_definitions(*m.decoded)) names.insert(name);
+      found = real_definitions_.emplace(&m, std::move(names)).first;
+    }
+    return found->second.count(entry.name) != 0;
+  }
+
   link_context& ctx_;
   std::vector<std::unique_ptr<archive>> archives_;
+  std::unordered_map<const archive_member*, std::unordered_set<std::string_view>> real_definitions_;
   std::unordered_set<std::string> missing_libraries_;  // each reported once
   int script_depth_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "objlib/coff_reader.h"
@@ -56,6 +57,8 @@ struct symbol {
   std::uint32_t value = 0;  // defined: offset in its section; absolute: the value; common: size
   std::uint32_t common_alignment = 1;
   std::uint32_t size = 0;  // a function's size, from its auxiliary entry
+  // A function's first and last lines from its .bf and .ef symbols (0: none).
+  std::uint16_t first_line = 0, last_line = 0;
   output_section* script_section = nullptr;  // script symbols assigned inside a section
   object_file* file = nullptr;  // the definer (or first referrer while undefined)
 
@@ -72,6 +75,13 @@ struct object_file {
   std::deque<symbol> locals;  // local symbols, in table order
   std::vector<symbol*> globals;  // entries of the global table this object defines or uses
   std::string source_name;  // from the .file symbol, if any
+  // Per symbol index of a function with a .bf symbol: the line numbers of
+  // its .bf (its first source line) and of its .ef.
+  struct function_lines {
+    unsigned first = 0, last = 0;
+    std::string_view source;  // the .file before the function, if any
+  };
+  std::unordered_map<std::uint32_t, function_lines> function_lines_of;
   bool has_line_numbers = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "linker/diag.h"
+#include "linker/line_table.h"
 
 bool read_whole_file(const std::string& path, std::vector<unsigned char>& image,
                      std::string& error) {
@@ -178,6 +179,17 @@ std::vector<std::string_view> defined_externals(const object_file& file) {
   return names;
 }
 
+std::vector<std::string_view> strong_definitions(const object_file& file) {
+  std::vector<std::string_view> names;
+  for (const coff_symbol_data& data : file.coff.symbols) {
+    const coff_syment& e = data.entry;
+    if (e.sclass != coff_class_external) continue;
+    if (e.scnum <= 0 && e.scnum != coff_section_absolute) continue;
+    if (auto name = file.coff.symbol_name(e)) names.push_back(*name);
+  }
+  return names;
+}
+
 void enter_externals(object_file& file, symbol_table& table) {
   for (const coff_symbol_data& data : file.coff.symbols) {
     if (!is_external(data.entry)) continue;
@@ -187,4 +199,5 @@ void enter_externals(object_file& file, symbol_table& table) {
     file.symbol_map[data.index] = s;
     file.globals.push_back(s);
   }
+  if (file.has_line_numbers) find_function_lines(file);
 }

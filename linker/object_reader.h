@@ -22,6 +22,10 @@ std::unique_ptr<object_file> make_object(std::string display_name,
 // without an index).
 std::vector<std::string_view> defined_externals(const object_file& file);
 
+// The names of the external symbols the object defines in a section or as
+// an absolute value (not common, not weak).
+std::vector<std::string_view> strong_definitions(const object_file& file);
+
 // Enters the object's external symbols into the table and completes its
 // symbol map.
 void enter_externals(object_file& file, symbol_table& table);

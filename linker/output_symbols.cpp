@@ -36,6 +36,7 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
         output_symbol f;
         f.name = named ? std::string_view(file->source_name) : std::string_view(file->name);
         f.is_file = true;
+        f.file = file.get();
         list.push_back(f);
         file_entry = true;
       };

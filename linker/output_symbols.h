@@ -19,6 +19,7 @@ struct output_symbol {
   bool is_function = false;
   std::uint32_t size = 0;
   const symbol* source = nullptr;
+  const object_file* file = nullptr;  // file entries: the object
 };
 
 std::vector<output_symbol> collect_output_symbols(const link_context& ctx);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "linker/diag.h"
+#include "linker/line_table.h"
 
 namespace {
 
@@ -42,41 +44,48 @@ void write_field(unsigned char* p, unsigned width, std::uint32_t v) {
   }
 }
 
-bool fits(std::int64_t value, const reloc_kind& k) {
+// Addresses wrap at 32 bits, so a field's value is taken modulo 2^32 and
+// then must lie in the field's range, read as signed or (absolute fields)
+// unsigned.
+bool fits(std::uint32_t value, const reloc_kind& k) {
   if (k.width == 4) return true;
-  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-  if (value < INT32_MIN || value > UINT32_MAX) return false;
+  const std::int32_t v = static_cast<std::int32_t>(value);
   if (k.width == 1) return k.pcrel ? v >= -128 && v <= 127 : v >= -128 && v <= 255;
   return k.pcrel ? v >= -32768 && v <= 32767 : v >= -32768 && v <= 65535;
 }
 
+// The assembler's own check of a field that a relocation will adjust:
+// -256..255 for a byte, -65536..65535 for a word.
+bool fits_loosely(std::uint32_t value, const reloc_kind& k) {
+  if (k.width == 4) return true;
+  const std::int32_t v = static_cast<std::int32_t>(value);
+  return k.width == 1 ? v >= -256 && v <= 255 : v >= -65536 && v <= 65535;
+}
+
 // Where in the source an address of an input section lies, from its line
-// numbers: " (in function `f', prog.c:12)". A function's entries follow the
-// entry that names it (line number 0).
-std::string source_line(const input_section& s, std::uint32_t address) {
+// numbers: " (in function `f', prog.c:12)", the last entry at or before the
+// offset. `rows` holds each section's rows sorted by offset, made once.
+using line_cache = std::unordered_map<const input_section*, std::vector<line_row>>;
+
+std::string source_line(const input_section& s, std::uint32_t offset, line_cache& cache) {
   if (!s.coff || s.coff->line_numbers.empty()) return {};
-  const object_file& file = *s.file;
-  std::string_view function, best_function;
-  const coff_lineno* best = nullptr;
-  for (const coff_lineno& l : s.coff->line_numbers) {
-    if (l.line_number == 0) {
-      function = {};
-      if (l.address_or_symbol < file.symbol_map.size())
-        if (const symbol* f = file.symbol_map[l.address_or_symbol]) function = f->name;
-      continue;
-    }
-    if (l.address_or_symbol <= address && (!best || l.address_or_symbol >= best->address_or_symbol)) {
-      best = &l;
-      best_function = function;
-    }
+  auto [it, made] = cache.try_emplace(&s);
+  std::vector<line_row>& rows = it->second;
+  if (made) {
+    rows = line_rows(s);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const line_row& a, const line_row& b) { return a.offset < b.offset; });
   }
-  if (!best) return {};
-  std::string where = best_function.empty()
+  auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                [](std::uint32_t o, const line_row& r) { return o < r.offset; });
+  if (after == rows.begin()) return {};
+  const line_row* best = &*(after - 1);
+  std::string where = best->function.empty()
                           ? std::string(" (")
-                          : " (in function `" + std::string(best_function) + "', ";
-  const std::string& source = file.source_name;
-  if (source.empty() || source == "fake") return where + format_text("line %u)", best->line_number);
-  return where + format_text("%s:%u)", source.c_str(), best->line_number);
+                          : " (in function `" + std::string(best->function) + "', ";
+  const std::string source(best->source);
+  if (source.empty() || source == "fake") return where + format_text("line %u)", best->line);
+  return where + format_text("%s:%u)", source.c_str(), best->line);
 }
 
 std::string symbol_text(std::string_view name) { return std::string(name); }
@@ -90,6 +99,7 @@ const char* reloc_kind_name(unsigned type) {
 
 bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>* kept) {
   if (kept) kept->assign(ctx.outputs.size(), {});
+  line_cache lines;
   for (std::size_t o = 0; o < ctx.outputs.size(); ++o) {
     output_section& out = *ctx.outputs[o];
     if (!out.has_contents()) continue;
@@ -135,7 +145,17 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
                        place_text(&file, s, offset).c_str());
             continue;
           }
+          // What the assembler put in the field for the symbol: its
+          // address for an added symbol of a section, only its offset in
+          // its section for a subtracted one, nothing for an undefined or
+          // common symbol.
           s_old = entry->entry.scnum != 0 ? entry->entry.value : 0;
+          if (k->negative) {
+            const input_section* home = entry->entry.scnum > 0 && target->kind == symbol_kind::defined
+                                            ? &file.sections[static_cast<std::size_t>(entry->entry.scnum) - 1]
+                                            : nullptr;
+            s_old = home ? std::int64_t{entry->entry.value} - home->old_address : 0;
+          }
           switch (target->kind) {
             case symbol_kind::defined: {
               const input_section* ts = target->section;
@@ -149,8 +169,14 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
               } else {
                 s_new = target->final_value();
                 if (kept && ts) {
-                  keep.target_section = ts->out;
+                  // A weak definition stays a reference to its symbol, so
+                  // that a strong definition met later still wins.
+                  if (target->global && target->weak) keep.target_symbol = target;
+                  else keep.target_section = ts->out;
                   retain = true;
+                  // The object written keeps the assembler's convention: a
+                  // subtracted symbol counts from its section's start.
+                  if (k->negative) s_new -= ts->out->address;
                 }
               }
               break;
@@ -177,7 +203,7 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
               } else if (!target->weak || target->strong_ref) {
                 if (!info)
                   diag_error("%s: undefined reference to `%s'%s", place_text(&file, s, offset).c_str(),
-                             symbol_text(target->name).c_str(), source_line(*s, r.address).c_str());
+                             symbol_text(target->name).c_str(), source_line(*s, offset, lines).c_str());
               }
               break;
           }
@@ -185,23 +211,35 @@ bool relocate_sections(link_context& ctx, std::vector<std::vector<output_reloc>>
           keep.absolute_target = true;
           retain = true;
         }
-        std::int64_t value = read_field(base + offset, k->width);
         std::int64_t delta = s_new - s_old;
         if (k->negative) delta = -delta;
-        value += delta;
         if (k->pcrel) {
           std::int64_t p_old = r.address;
           std::int64_t p_new = std::int64_t{out.address} + s->out_offset + offset;
-          value -= p_new - p_old;
+          delta -= p_new - p_old;
         }
-        if (!retain && !fits(value, *k)) {
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(read_field(base + offset, k->width) + delta);
+        // A relocation kept for relocatable output leaves a value that the
+        // next link adjusts; a pc-relative one into its own output section
+        // keeps its value (both ends move together), so it must fit now.
+        // Other kept values must fit the field as the assembler's own do.
+        const bool checked = !retain || (k->pcrel && keep.target_section == &out);
+        if (retain && !checked && !fits_loosely(value, *k)) {
+          diag_error("%s: relocatable output: %s field against `%s' cannot hold 0x%llx",
+                     place_text(&file, s, offset).c_str(), reloc_kind_name(r.type),
+                     target ? symbol_text(target->name).c_str() : "*ABS*",
+                     static_cast<unsigned long long>(value));
+          continue;
+        }
+        if (checked && !fits(value, *k)) {
           diag_error("%s: relocation truncated to fit: %s against `%s' (value 0x%llx)",
                      place_text(&file, s, offset).c_str(), reloc_kind_name(r.type),
                      target ? symbol_text(target->name).c_str() : "*ABS*",
-                     static_cast<unsigned long long>(static_cast<std::uint32_t>(value)));
+                     static_cast<unsigned long long>(value));
           continue;
         }
-        write_field(base + offset, k->width, static_cast<std::uint32_t>(value));
+        write_field(base + offset, k->width, value);
         if (kept && retain) (*kept)[o].push_back(keep);
       }
     }

@@ -95,3 +95,9 @@ bool parse_script_file(const std::string& path, link_script& script,
 
 // Shell-style pattern match (*, ?, [...]) as scripts use it.
 bool pattern_match(std::string_view pattern, std::string_view text);
+
+// A section-name pattern against an input section's name. COFF keeps at
+// most 8 characters of a name, so a name of 8 characters also matches when
+// it is the start of a name the pattern matches (".text.ke" for
+// ".text.kept").
+bool section_name_match(std::string_view pattern, std::string_view name);

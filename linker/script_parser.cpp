@@ -590,3 +590,23 @@ bool pattern_match(std::string_view pattern, std::string_view text) {
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
+
+// The longest section name a COFF section header holds.
+constexpr std::size_t coff_section_name_size = 8;
+
+bool section_name_match(std::string_view pattern, std::string_view name) {
+  if (pattern_match(pattern, name)) return true;
+  if (name.size() != coff_section_name_size) return false;
+  // The name is a start of a matching name when some leading run of the
+  // pattern's items matches it whole; what follows can always be met.
+  for (std::size_t k = 0; k < pattern.size();) {
+    if (pattern[k] == '[') {
+      std::size_t close = pattern.find(']', k + 1);
+      k = close == std::string_view::npos ? k + 1 : close + 1;
+    } else {
+      ++k;
+    }
+    if (pattern_match(pattern.substr(0, k), name)) return true;
+  }
+  return false;
+}

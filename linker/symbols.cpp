@@ -81,6 +81,7 @@ symbol* symbol_table::add_external(object_file& file, std::string_view name,
     s->is_function = function;
     s->storage_class = entry.sclass;
     s->from_script = false;
+    s->first_line = s->last_line = 0;  // the new definer's .bf and .ef give them
     if (kind == symbol_kind::common) {
       s->common_alignment = value >= 4 ? 4 : value >= 2 ? 2 : 1;
     }

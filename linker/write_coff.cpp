@@ -1,6 +1,8 @@
 #include "linker/write_coff.h"
 
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "linker/byte_buffer.h"
 #include "linker/diag.h"
@@ -45,12 +47,29 @@ struct symbol_writer {
   }
   // A function's symbol gets the general auxiliary entry with its size and
   // end index; the line pointer is filled in once the line numbers have a
-  // place in the file.
-  void function_aux(const coff_syment& e, std::uint32_t size) {
+  // place in the file. When the object gave the function's first and last
+  // lines, its .bf and .ef symbols follow (its line numbers count from the
+  // first line).
+  void function_aux(const coff_syment& e, std::uint32_t size, const symbol* source) {
+    const bool scope = source && source->first_line != 0;
     coff_auxent a;
     a.sym.function_size = size;
-    a.sym.end_index = count + 1;
+    a.sym.end_index = count + 1 + (scope ? 4 : 0);
     aux(a, e);
+    if (!scope) return;
+    for (auto [name, value, line] : {std::tuple{".bf", e.value, source->first_line},
+                                     std::tuple{".ef", e.value + size, source->last_line}}) {
+      coff_syment m;
+      m.name.set_inline(name);
+      m.value = value;
+      m.scnum = e.scnum;
+      m.sclass = coff_class_function;
+      m.numaux = 1;
+      entry(m);
+      coff_auxent l;
+      l.sym.line_number = line;
+      aux(l, m);
+    }
   }
   void aux(const coff_auxent& a, const coff_syment& e) {
     unsigned char raw[coff_auxent_size];
@@ -104,9 +123,49 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     sw.aux(a, e);
     need_file = false;
   };
+  auto write_global = [&](const output_symbol& s) {
+    const bool undefined = s.undefined || s.common;
+    coff_syment e;
+    sw.name(e, s.name);
+    e.value = s.value;
+    e.scnum = undefined ? coff_section_undefined
+              : s.section ? static_cast<std::int16_t>(s.section->index)
+                          : coff_section_absolute;
+    e.type = s.is_function ? 0x20 : 0;
+    e.sclass = s.weak ? coff_class_weak : coff_class_external;
+    const bool with_aux = s.is_function && !undefined;
+    e.numaux = with_aux ? 1 : 0;
+    if (s.source) external_index[s.source] = symbol_index[s.source] = sw.count;
+    sw.entry(e);
+    if (with_aux) {
+      function_aux_at[s.source] = sw.bytes.size();
+      sw.function_aux(e, s.size, s.source);
+    }
+  };
+  // A global function is written among its object's symbols, after the
+  // object's file entry and locals, as the assembler places it, so that a
+  // reader finds its source file and its .bf and .ef.
+  std::unordered_map<const object_file*, std::vector<const output_symbol*>> functions_of;
+  std::unordered_set<const output_symbol*> placed_functions;
+  for (const output_symbol& s : list)
+    if (s.global && s.is_function && !s.undefined && !s.common && s.source && s.source->file &&
+        s.source->kind == symbol_kind::defined)
+      functions_of[s.source->file].push_back(&s);
+  const object_file* current_file = nullptr;
+  auto flush_functions = [&] {
+    if (!current_file) return;
+    auto it = functions_of.find(current_file);
+    if (it == functions_of.end()) return;
+    for (const output_symbol* f : it->second) {
+      write_global(*f);
+      placed_functions.insert(f);
+    }
+  };
   for (const output_symbol& s : list) {
     if (s.global) continue;
     if (s.is_file) {
+      flush_functions();
+      current_file = s.file;
       file_entry(s.name);
       continue;
     }
@@ -122,9 +181,10 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     sw.entry(e);
     if (s.is_function) {
       function_aux_at[s.source] = sw.bytes.size();
-      sw.function_aux(e, s.size);
+      sw.function_aux(e, s.size, s.source);
     }
   }
+  flush_functions();
   if (need_file) file_entry("fake");
   std::vector<std::uint32_t> reloc_counts(sections.size() + 1, 0);
   if (relocatable)
@@ -147,25 +207,10 @@ std::vector<unsigned char> write_coff(link_context& ctx,
   }
   for (int pass = 0; pass < 2; ++pass)
     for (const output_symbol& s : list) {
-      if (!s.global) continue;
+      if (!s.global || placed_functions.count(&s)) continue;
       bool undefined = s.undefined || s.common;
       if (undefined != (pass == 1)) continue;
-      coff_syment e;
-      sw.name(e, s.name);
-      e.value = s.value;
-      e.scnum = undefined ? coff_section_undefined
-                : s.section ? static_cast<std::int16_t>(s.section->index)
-                            : coff_section_absolute;
-      e.type = s.is_function ? 0x20 : 0;
-      e.sclass = s.weak ? coff_class_weak : coff_class_external;
-      const bool with_aux = s.is_function && !undefined;
-      e.numaux = with_aux ? 1 : 0;
-      if (s.source) external_index[s.source] = symbol_index[s.source] = sw.count;
-      sw.entry(e);
-      if (with_aux) {
-        function_aux_at[s.source] = sw.bytes.size();
-        sw.function_aux(e, s.size);
-      }
+      write_global(s);
     }
   if (relocatable) {
     // A relocation may name an external that the symbol list left out

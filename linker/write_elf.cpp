@@ -1,8 +1,10 @@
 #include "linker/write_elf.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "linker/byte_buffer.h"
+#include "linker/debug_line.h"
 #include "linker/default_layout.h"
 #include "linker/output_symbols.h"
 
@@ -40,6 +42,26 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
     if (o->allocated()) continue;
     if (strip_debug && (o->name.starts_with(".stab") || o->name.starts_with(".debug"))) continue;
     sections.push_back(o.get());
+  }
+  // Line tables made from the objects' line numbers, unless the inputs
+  // brought DWARF sections of their own; not with -S, nor with -s (without
+  // symbols, as in the COFF output, the line numbers go too).
+  std::vector<std::unique_ptr<output_section>> dwarf;
+  if (!strip_debug && !ctx.options.strip_all) {
+    bool own = std::any_of(sections.begin(), sections.end(), [](const output_section* o) {
+      return o->name == ".debug_line" || o->name == ".debug_info" || o->name == ".debug_abbrev";
+    });
+    dwarf_line_sections lines = own ? dwarf_line_sections{} : build_dwarf_lines(ctx);
+    for (auto [name, bytes] : {std::pair{".debug_abbrev", &lines.abbrev}, std::pair{".debug_info", &lines.info},
+                               std::pair{".debug_line", &lines.line}}) {
+      if (bytes->empty()) continue;
+      auto& o = dwarf.emplace_back(std::make_unique<output_section>());
+      o->name = name;
+      o->kind = section_kind::info;
+      o->size = static_cast<std::uint32_t>(bytes->size());
+      o->contents = std::move(*bytes);
+      sections.push_back(o.get());
+    }
   }
   for (std::size_t i = 0; i < sections.size(); ++i) sections[i]->index = static_cast<unsigned>(i + 1);
 

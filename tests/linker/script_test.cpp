@@ -44,6 +44,25 @@ TEST(ScriptPatterns, Wildcards) {
     EXPECT_EQ(pattern_match(c.pattern, c.text), c.match) << c.pattern << " vs " << c.text;
 }
 
+TEST(Script, SectionNamesCutToEightCharacters) {
+  // COFF names hold 8 characters: ".text.ke" may be ".text.kept" cut short.
+  const pattern_case cases[] = {
+      {".text.kept", ".text.ke", true},
+      {".text.kept", ".text.kx", false},
+      {".text.kept", ".text.k", false},   // 7 characters: not cut, no match
+      {".data.t[a-c]b", ".data.tb", true},
+      {".data.t[a-c]b", ".data.td", false},
+      {".rodata", ".rodata.", false},     // a name of 7 characters cannot start 8
+      {".rodata*", ".rodata.", true},
+      {".vec*tors", ".vecXYZt", true},
+      {".vectors_table", ".vectors", true},
+      {".text", ".text.ke", false},
+      {".text", ".text", true},
+  };
+  for (const pattern_case& c : cases)
+    EXPECT_EQ(section_name_match(c.pattern, c.text), c.match) << c.pattern << " vs " << c.text;
+}
+
 bool parse(const std::string& text, link_script& script) {
   return parse_script(text, "t.ld", script, {});
 }

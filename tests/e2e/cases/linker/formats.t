@@ -155,3 +155,124 @@ same one two
 $ zelk --oformat coff-m68k -o one.coff a.o b.o
 $ zelk --oformat coff-m68k -o two.coff a.o b.o
 same one.coff two.coff
+
+### the ELF program carries the objects' line numbers as DWARF line tables
+# a.o's function starts at line 10 (.bf): .ln 1, 3, 2 are lines 10, 12, 11
+# at 0x80000000, 0x80000002 and 0x80000006 (the 6-byte jsr ends the text
+# at 0x8000000c). b.o's text follows at 0x8000000c, its function at line 20:
+# .ln 5 is line 24 at 0x8000000e, after the 2-byte moveq.
+# -S and -s leave the tables out.
+file a.s
+| .file "prog.c"
+| .globl _start
+| .def _start; .val _start; .scl 2; .type 0x20; .endef
+| _start:
+| .def .bf; .val .; .scl 101; .line 10; .endef
+| .ln 1
+|  nop
+| .ln 3
+|  nop
+|  nop
+| .ln 2
+|  jsr f
+| .def .ef; .val .; .scl 101; .line 4; .endef
+| .def _start; .val .; .scl -1; .endef
+file b.s
+| .file "second.c"
+| .globl f
+| .def f; .val f; .scl 2; .type 0x20; .endef
+| f:
+| .def .bf; .val .; .scl 101; .line 20; .endef
+| .ln 1
+|  moveq #1,%d0
+| .ln 5
+|  rts
+| .def .ef; .val .; .scl 101; .line 6; .endef
+| .def f; .val .; .scl -1; .endef
+$ ozm -o a.o a.s
+$ ozm -o b.o b.s
+$ zelk -o p a.o b.o
+$ llvm-addr2line-19 -e p 0x80000000 0x80000004 0x80000006 0x8000000d 0x8000000e
+stdout
+| prog.c:10
+| prog.c:12
+| prog.c:11
+| second.c:20
+| second.c:24
+$ llvm-dwarfdump-19 --debug-line p
+stdout contains glob
+| 0x0000000080000000     10      0      1   0             0       0  is_stmt
+| 0x0000000080000002     12      0      1   0             0       0  is_stmt
+| 0x0000000080000006     11      0      1   0             0       0  is_stmt
+| 0x000000008000000c     11      0      1   0             0       0  is_stmt end_sequence
+# A relocatable link keeps the functions' first lines (.bf), so the
+# program linked from it has the same lines.
+$ zelk -r -o ab.o a.o b.o
+$ zelk -o pr ab.o
+$ llvm-addr2line-19 -e pr 0x80000000 0x80000004 0x80000006 0x8000000d 0x8000000e
+stdout
+| prog.c:10
+| prog.c:12
+| prog.c:11
+| second.c:20
+| second.c:24
+# The COFF program: each global function stays after its object's file
+# symbol, followed by .bf and .ef with the source's lines (10 and 4, 20 and
+# 6) at its start and end, its end index naming the entry after the .ef.
+$ zelk --oformat coff-m68k -o p.coff a.o b.o
+$ ozdump -y p.coff
+stdout contains
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: prog.c
+|   [2] name: _start, value: 0x80000000, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [3] aux tag index: 0, function size: 12, line pointer: 104, end index: 8, tv index: 0
+|   [4] name: .bf, value: 0x80000000, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [5] aux tag index: 0, line number: 10, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [6] name: .ef, value: 0x8000000c, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [7] aux tag index: 0, line number: 4, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [8] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [9] aux file name: second.c
+|   [10] name: f, value: 0x8000000c, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [11] aux tag index: 0, function size: 4, line pointer: 128, end index: 16, tv index: 0
+|   [12] name: .bf, value: 0x8000000c, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [13] aux tag index: 0, line number: 20, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [14] name: .ef, value: 0x80000010, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [15] aux tag index: 0, line number: 6, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [16] name: .text, value: 0x80000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
+# Without the tables: the null section, .text, .symtab, .strtab, .shstrtab.
+$ zelk -S -o q a.o b.o
+$ llvm-readelf-19 -S q
+stdout contains glob
+| There are 5 section headers, starting at offset 0x*:
+$ zelk -s -o q a.o b.o
+$ llvm-readelf-19 -S q
+stdout contains glob
+| There are 3 section headers, starting at offset 0x*:
+
+### the stabs of two objects: values relocated, each object's strings after the other's
+# Each object's .stab starts with a header entry (string 1 = its source
+# name, desc = 1 entry, value = its string size: 12, and 15 padded to 16)
+# and holds one entry for "one.c" / "second.c" (string 6, type 100) whose
+# value is _start (0x80000000) / g (after the 6-byte jsr and a nop:
+# 0x80000008). The string sections follow each other in the same order.
+file s1.s
+|  .globl _start
+| _start: jsr g
+|  .stabs "one.c",100,0,0,_start
+file s2.s
+|  .globl g
+|  nop
+| g: rts
+|  .stabs "second.c",100,0,0,g
+$ ozm -o s1.o s1.s
+$ ozm -o s2.o s2.s
+$ zelk -o s s1.o s2.o
+$ llvm-objdump-19 -s -j .stab -j .stabstr s
+stdout contains
+| Contents of section .stab:
+|  0000 00000001 00000001 0000000c 00000006  ................
+|  0010 64000000 80000000 00000001 00000001  d...............
+|  0020 00000010 00000006 64000000 80000008  ........d.......
+| Contents of section .stabstr:
+|  0000 0073312e 73006f6e 652e6300 0073322e  .s1.s.one.c..s2.
+|  0010 73007365 636f6e64 2e630000           s.second.c..

@@ -115,6 +115,14 @@ stdout
 |                  0x8000200e             _end
 |
 | Entry point 0x80000000
+# A failed link leaves neither the program nor the map of an earlier link.
+$ zelk -Map a.map -o a a.o
+exists a.map
+$ zelk -Map a.map -o a a.o nothere.o
+status 1
+stderr any
+absent a
+absent a.map
 
 ### --help, --version and bad option arguments
 $ zelk --help

@@ -85,6 +85,15 @@ $ zelk -r -o ab.o a.o b.o
 $ zelk -s -o from-parts a.o b.o c.o
 $ zelk -s -o from-joined ab.o c.o
 same from-parts from-joined
+# A script's SECTIONS and --gc-sections do not apply to -r: said, and the
+# object is the same.
+file s.ld
+| SECTIONS { .text 0x1000 : { *(.text) } }
+$ zelk -r -T s.ld --gc-sections -o ab2.o a.o b.o
+stderr
+| zelk: warning: -r: the SECTIONS of the script are not used
+| zelk: warning: -r: --gc-sections is not used
+same ab.o ab2.o
 
 ### weak references stay weak; pc-relative references to absolute addresses keep their relocation
 # wk is made weak (class 127) in the input; in the output it is still an
@@ -119,8 +128,10 @@ stdout contains
 
 ### line numbers are kept: addresses moved, function entries naming the new symbols
 # m.o's .text (4 bytes: a nop, then missing) comes first, p.o's (8 bytes)
-# at 4. Symbols: the file symbol and three section symbols take 0 to 7,
-# missing 8 (with its auxiliary entry), _start 10. The line table follows
+# at 4. Symbols: p.o's file symbol (0, 1), its function _start in place
+# after it (2, with its auxiliary entry, then its .bf and .ef with theirs,
+# to 7), the three section symbols (8 to 13), then missing (14 to 19): m.o
+# has no file symbol to place it after. The line table follows
 # 20 + 3 * 40 bytes of headers, 12 of contents and one relocation: 162;
 # _start's entry is the third, at 162 + 2 * 6 = 174. The file symbol is
 # p.o's ("prog.c"). Linked again, the undefined reference of p.o alone still
@@ -153,9 +164,9 @@ $ zelk -r -o mp.o m.o p.o
 $ ozdump -t -l mp.o
 stdout
 | section 1 line numbers (.text)
-|   [0] function: symbol 8 (missing)
+|   [0] function: symbol 14 (missing)
 |   [1] address: 0x00000002, line: 1
-|   [2] function: symbol 10 (_start)
+|   [2] function: symbol 2 (_start)
 |   [3] address: 0x00000004, line: 1
 |   [4] address: 0x00000006, line: 2
 $ ozdump -t -y mp.o
@@ -163,12 +174,59 @@ stdout contains
 |   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
 |   [1] aux file name: prog.c
 stdout contains
-|   [8] name: missing, value: 0x00000002, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
-|   [9] aux tag index: 0, function size: 2, line pointer: 162, end index: 10, tv index: 0
-|   [10] name: _start, value: 0x00000004, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
-|   [11] aux tag index: 0, function size: 8, line pointer: 174, end index: 12, tv index: 0
+|   [2] name: _start, value: 0x00000004, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [3] aux tag index: 0, function size: 8, line pointer: 174, end index: 8, tv index: 0
+|   [4] name: .bf, value: 0x00000004, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [5] aux tag index: 0, line number: 3, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [6] name: .ef, value: 0x0000000c, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [7] aux tag index: 0, line number: 4, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [8] name: .text, value: 0x00000000, section: 1 (.text), type: 0x0000, class: 3 (static), aux: 1
+stdout contains
+|   [14] name: missing, value: 0x00000002, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [15] aux tag index: 0, function size: 2, line pointer: 162, end index: 20, tv index: 0
+|   [16] name: .bf, value: 0x00000002, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [17] aux tag index: 0, line number: 7, size: 0, dimensions: 0 0 0 0, tv index: 0
+|   [18] name: .ef, value: 0x00000004, section: 1 (.text), type: 0x0000, class: 101 (function), aux: 1
+|   [19] aux tag index: 0, line number: 8, size: 0, dimensions: 0 0 0 0, tv index: 0
 $ zelk -r -o ponly.o p.o
 $ zelk -o prog ponly.o
 status 1
 stderr
-| zelk: ponly.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:2)
+| zelk: ponly.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:4)
+
+### fields that cannot hold their value in the joined object are errors, not truncated
+# f2.o's far lies 40000 bytes into its text, which follows f1.o's 6 bytes
+# (bsr.w, rts): at 40006, so the displacement from the extension word at 2
+# is 40004 = 0x9c44, beyond 32767, and it stays so in every later link. w1.o's .word d: the
+# joined text is 70002 bytes, so d (first in .data) lies at 0x11172 there,
+# more than a 16-bit field holds.
+file f1.s
+|  .globl _start
+| _start: bsr.w far
+|  rts
+file f2.s
+|  .globl far
+|  .skip 40000
+| far: rts
+file w1.s
+|  .globl _start
+| _start: .word d
+|  .skip 70000
+file w2.s
+|  .globl d
+|  .data
+| d: .word 0
+$ ozm -o f1.o f1.s
+$ ozm -o f2.o f2.s
+$ zelk -r -o f12.o f1.o f2.o
+status 1
+stderr
+| zelk: f1.o:(.text+0x2): relocation truncated to fit: DISP16 against `far' (value 0x9c44)
+absent f12.o
+$ ozm -o w1.o w1.s
+$ ozm -o w2.o w2.s
+$ zelk -r -o w12.o w1.o w2.o
+status 1
+stderr
+| zelk: w1.o:(.text+0x0): relocatable output: 16 field against `d' cannot hold 0x11172
+absent w12.o

@@ -139,3 +139,36 @@ stdout
 $ llvm-readelf-19 -l prog
 stdout contains glob
 |   LOAD           0x002000 0x80000000 0x80000000 * * RWE 0x2000
+
+### an archive member that defines a common symbol for real replaces it; another common does not take a member
+# shared is common in start.o and defined with 40 in defs.o, which is taken
+# (-t lists it); more.o only declares other as common again, so it stays out
+# and other is the zeroed common. The exit status is 40 + 0.
+file start.s
+| .globl _start
+| _start:
+|  move.l shared,%d1
+|  add.l other,%d1
+|  moveq #1,%d0
+|  trap #0
+|  .comm shared,4
+|  .comm other,4
+file defs.s
+| .globl shared
+| .data
+| shared: .long 40
+file more.s
+|  .comm other,8
+|  .globl unused
+| unused: .long 0
+$ ozm -o start.o start.s
+$ ozm -o defs.o defs.s
+$ ozm -o more.o more.s
+$ llvm-ar-19 rc libcm.a more.o defs.o
+$ zelk -t -o prog start.o -L. -lcm
+stdout
+| start.o
+| ./libcm.a
+| ./libcm.a(defs.o)
+$ qemu-m68k prog
+status 40

@@ -18,6 +18,8 @@ file rom.s
 |  .word 0x5566
 | .bss
 |  .skip 16
+file data.expect escaped noeol
+| \x11\x22\x33\x44\x55\x66
 file rom.ld
 | ENTRY(reset)
 | MEMORY
@@ -84,6 +86,13 @@ $ srec_cat rom.srec -o rom.bin -binary
 $ srec_cat rom.srec -offset -0x1000 -o rom0.bin -binary
 $ zelk -T rom.ld --oformat binary -o zelk.bin rom.o
 same zelk.bin rom0.bin
+# The data's bytes lie in the ELF file's .data (run address 0x20000) and in
+# the S-records at its load address 0x1010.
+$ llvm-objdump-19 -s -j .data rom.elf
+stdout contains
+|  20000 11223344 5566                        ."3DUf
+$ srec_cat rom.srec -crop 0x1010 0x1016 -offset -0x1010 -o data.bin -binary
+same data.bin data.expect
 
 ### a region that overflows says by how many bytes
 # .text (16) and the .data load image (6) need 22 bytes of the 18 in ROM.
@@ -420,3 +429,63 @@ $ zelk -T plain.ld -o p.elf a.o b.o
 $ llvm-objdump-19 -s -j .ctors p.elf
 stdout contains glob
 |  0100 00000002 00000001 00000000           *
+
+### --gc-sections keeps what the entry, KEEP and -u reach, through data and kept sections
+# The assembler keeps 8 characters of a section name, so .text.kept is
+# .text.ke in the object, and the script's KEEP(*(.text.kept)) still takes
+# it. The entry's .text reaches .data.tab, which reaches .text.v; the kept
+# section reaches .text.fk; -u byu keeps .text.u; .text.dead is reached by
+# nothing (its reference to _start does not keep it). Sizes: move.l #,d0
+# 6, jsr abs.l 6, rts 2, .long 4.
+file g.s
+|  .globl _start
+| _start: move.l #tab,%d0
+|  .section .data.tab,"d"
+| tab: .long viatab
+|  .section .text.v,"x"
+| viatab: rts
+|  .section .text.kept,"x"
+| kept: jsr fromkeep
+|  .section .text.fk,"x"
+| fromkeep: rts
+|  .section .text.u,"x"
+|  .globl byu
+| byu: rts
+|  .section .text.dead,"x"
+| dead: jsr _start
+file g.ld
+| SECTIONS {
+|   .text 0x1000 : { *(.text) KEEP(*(.text.kept)) *(.text.*) }
+|   .data : { *(.data*) }
+| }
+$ ozm -o g.o g.s
+$ zelk -T g.ld --gc-sections -u byu -M -o g g.o
+stdout
+| Output sections
+|
+| .text            0x00001000 0x00000012
+|  .text           0x00001000 0x00000006 g.o
+|                  0x00001000             _start
+|  .text.ke        0x00001006 0x00000006 g.o
+|  .text.v         0x0000100c 0x00000002 g.o
+|  .text.fk        0x0000100e 0x00000002 g.o
+|  .text.u         0x00001010 0x00000002 g.o
+|                  0x00001010             byu
+|
+| .data            0x00001012 0x00000004
+|  .data.ta        0x00001012 0x00000004 g.o
+|
+| Discarded input sections
+|
+|  .data           0x00000000 g.o
+|  .bss            0x00000000 g.o
+|  .text.de        0x00000006 g.o
+|
+| Entry point 0x00001000
+$ llvm-objdump-19 -s -j .text -j .data g
+stdout contains
+| Contents of section .text:
+|  1000 203c0000 10124eb9 0000100e 4e754e75   <....N.....NuNu
+|  1010 4e75                                 Nu
+| Contents of section .data:
+|  1012 0000100c                             ....
