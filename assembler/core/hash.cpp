@@ -1,6 +1,7 @@
 #include "assembler/core/hash.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -47,13 +48,32 @@ bool same_key(const hash_entry& entry, std::string_view key) {
   return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
 }
 
+template <typename T>
+T load_little(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return load<T>(p);
+  } else {
+    T v = 0;
+    for (std::size_t i = 0; i < sizeof v; ++i)
+      v |= static_cast<T>(static_cast<T>(static_cast<unsigned char>(p[i])) << (8 * i));
+    return v;
+  }
+}
+
 // n (up to 8) bytes as a little-endian number, whatever the host's order,
-// so that the codes are the same on every host.
+// so that the codes are the same on every host. Names are mostly shorter
+// than a word: the bytes are read as two overlapping loads (or three single
+// bytes) rather than one at a time; the overlap holds the same bytes in both
+// loads, so or-ing them gives each byte once.
 std::uint64_t load_bytes(const char* p, std::size_t n) {
-  std::uint64_t w = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return w;
+  if (n == 8) return load_little<std::uint64_t>(p);
+  if (n >= 4) {
+    return load_little<std::uint32_t>(p) |
+           (std::uint64_t{load_little<std::uint32_t>(p + n - 4)} << (8 * (n - 4)));
+  }
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
 }
 
 }  // namespace

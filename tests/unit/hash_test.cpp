@@ -43,6 +43,14 @@ TEST(hash, hash_code_reference_values) {
       {"abcdefghi", 0x848bcaa1, 673}, // a word and a one-byte tail
       {"L0", 0x99836054, 84},
       {"L1", 0x311e5623, 1571},
+      // Every length of a last partial word, which is read in pieces.
+      {"abc", 0x03db0942, 322},
+      {"%d0", 0x20c40fc4, 1988},
+      {"\xfe\x80\x01\x7f", 0xc0f77d93, 1427},
+      {"movel", 0x65f0985c, 92},
+      {"L99999", 0x41d9a8c8, 200},
+      {"abcdefg", 0x332e6393, 915},
+      {"fmovemx_longer", 0xc3a5f874, 116},  // a word and a six-byte tail
   };
   hash_table t;
   for (const auto& c : cases) {
