@@ -1,7 +1,7 @@
 #include "assembler/core/hash.h"
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -48,34 +48,6 @@ bool same_key(const hash_entry& entry, std::string_view key) {
   return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
 }
 
-template <typename T>
-T load_little(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return load<T>(p);
-  } else {
-    T v = 0;
-    for (std::size_t i = 0; i < sizeof v; ++i)
-      v |= static_cast<T>(static_cast<T>(static_cast<unsigned char>(p[i])) << (8 * i));
-    return v;
-  }
-}
-
-// n (up to 8) bytes as a little-endian number, whatever the host's order,
-// so that the codes are the same on every host. Names are mostly shorter
-// than a word: the bytes are read as two overlapping loads (or three single
-// bytes) rather than one at a time; the overlap holds the same bytes in both
-// loads, so or-ing them gives each byte once.
-std::uint64_t load_bytes(const char* p, std::size_t n) {
-  if (n == 8) return load_little<std::uint64_t>(p);
-  if (n >= 4) {
-    return load_little<std::uint32_t>(p) |
-           (std::uint64_t{load_little<std::uint32_t>(p + n - 4)} << (8 * (n - 4)));
-  }
-  if (n == 0) return 0;
-  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-  return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
-}
-
 }  // namespace
 
 std::uint32_t hash_code(std::string_view key) {
@@ -87,17 +59,22 @@ std::uint32_t hash_code(std::string_view key) {
   std::size_t n = key.size();
   std::uint64_t h = 0x243f6a8885a308d3 ^ (static_cast<std::uint64_t>(n) * k);
   for (; n >= 8; p += 8, n -= 8) {
-    h = (h ^ load_bytes(p, 8)) * k;
+    h = (h ^ little_endian_bytes(p, 8)) * k;
     h ^= h >> 32;
   }
-  h = (h ^ load_bytes(p, n)) * k;
+  h = (h ^ little_endian_bytes(p, n)) * k;
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
 }
 
-hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) {}
+hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) { new_pinned_version(); }
+
+void hash_table::new_pinned_version() {
+  static std::atomic<std::uint64_t> last_version{0};
+  pinned_version_ = ++last_version;
+}
 
 std::uint32_t hash_table::home_slot(std::string_view key) const {
   return hash_code(key) & mask_;
@@ -154,6 +131,7 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
     if (r.found) {
       if (!replace) return "exists";
       pinned_->entry_of(*r.slot).value = entry.value;
+      new_pinned_version();
       return nullptr;
     }
   }
@@ -187,7 +165,10 @@ void* hash_table::remove(std::string_view key) {
   probe_result r{nullptr, false};
   if (pinned_) {
     r = pinned_->probe(key, code);
-    if (r.found) owner = pinned_.get();
+    if (r.found) {
+      owner = pinned_.get();
+      new_pinned_version();
+    }
   }
   if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
@@ -204,6 +185,7 @@ void* hash_table::remove(std::string_view key) {
 
 void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
+  new_pinned_version();
   for (const hash_entry& e : entries_)
     if (e.key) pinned_->insert_entry(e, false);
   entries_.clear();

@@ -13,7 +13,9 @@
 // growth re-places the entries without hashing them again.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,11 @@ class hash_table {
   // grows. Nothing else changes: each key is in one of the two tables, and
   // adding, replacing and removing find it where it is.
   void pin_entries();
+  // A number that changes whenever the pinned entries change (a value
+  // replaced, an entry removed, entries pinned) and that no other table has
+  // had: an answer found among the pinned entries stays right while this
+  // table's number is the same.
+  std::uint64_t pinned_version() const { return pinned_version_; }
 
   // Inspection, for tests and statistics. Sizes and slots are those of the
   // main table; used counts the pinned entries too.
@@ -102,7 +109,32 @@ class hash_table {
   std::uint32_t used_ = 0;
   std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
+  std::uint64_t pinned_version_;
+  void new_pinned_version();
 };
+
+// n (up to 8) bytes at p as a little-endian number, whatever the host's
+// order (so that hash codes are the same on every host). Names are mostly
+// shorter than a word: the bytes are read as two overlapping loads (or three
+// single bytes) rather than one at a time; the overlap holds the same bytes
+// in both loads, so or-ing them gives each byte once.
+inline std::uint64_t little_endian_bytes(const char* p, std::size_t n) {
+  auto word = [p](std::size_t at, std::size_t size) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p + at, size);
+    } else {
+      for (std::size_t i = 0; i < size; ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(p[at + i])} << (8 * i);
+    }
+    return v;
+  };
+  if (n == 8) return word(0, 8);
+  if (n >= 4) return word(0, 4) | (word(n - 4, 4) << (8 * (n - 4)));
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+}
 
 // The hash code of a key (the same at every table size; the slot index is
 // its low bits).

@@ -193,14 +193,22 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_EQ(t.slot_count(), 16384u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(t.lookup(early[i]), &v[i]);
   for (int i = 0; i < 5000; ++i) EXPECT_EQ(t.lookup(later[i]), &v[300 + i]);
-  // A pinned key is present for add, replaced by put, and removed where it is.
+  // A pinned key is present for add, replaced by put, and removed where it
+  // is. The pinned version moves with each change to the pinned entries and
+  // with nothing else.
+  std::uint64_t version = t.pinned_version();
   std::string copy = early[7];
   EXPECT_STREQ(t.add(copy.c_str(), &v[5999]), "exists");
   EXPECT_EQ(t.lookup(early[7]), &v[7]);
+  EXPECT_EQ(t.pinned_version(), version);
   EXPECT_EQ(t.put(copy.c_str(), &v[5999]), nullptr);
+  EXPECT_NE(t.pinned_version(), version);
+  version = t.pinned_version();
   EXPECT_EQ(t.lookup(early[7]), &v[5999]);
   EXPECT_EQ(t.used(), 5300u);
   EXPECT_EQ(t.remove(early[7]), &v[5999]);
+  EXPECT_NE(t.pinned_version(), version);
+  version = t.pinned_version();
   EXPECT_EQ(t.lookup(early[7]), nullptr);
   EXPECT_EQ(t.remove(early[7]), nullptr);
   EXPECT_EQ(t.used(), 5299u);
@@ -210,6 +218,14 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_GE(t.slot_of(early[7]), 0);
   EXPECT_EQ(t.remove(later[0]), &v[300]);
   EXPECT_EQ(t.lookup(later[0]), nullptr);
+  EXPECT_EQ(t.put(later[1].c_str(), &v[0]), nullptr);
+  EXPECT_EQ(t.pinned_version(), version);  // main-table changes leave it
+  // Another table never has the same version.
+  hash_table other;
+  other.pin_entries();
+  EXPECT_NE(other.pinned_version(), t.pinned_version());
+  t.pin_entries();
+  EXPECT_NE(t.pinned_version(), version);
   // Every entry is visited once.
   std::size_t visited = 0;
   t.for_each([&](const char*, void*) { ++visited; });
