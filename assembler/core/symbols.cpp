@@ -224,8 +224,6 @@ void symbol_set_value(symbol* sym, std::int32_t value) {
   sym->value.is_unsigned = false;
 }
 
-segment symbol_segment(const symbol* sym) { return section_number_segment(sym->coff.scnum); }
-
 void symbol_set_segment(symbol* sym, segment seg) { sym->coff.scnum = segment_section_number(seg); }
 
 bool symbol_is_defined(const symbol* sym) {

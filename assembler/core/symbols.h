@@ -97,7 +97,7 @@ void chain_remove(symbol* sym, symbol*& root, symbol*& last);
 // The value (resolving first when it is still an expression).
 std::int32_t symbol_value(symbol* sym);
 void symbol_set_value(symbol* sym, std::int32_t value);
-segment symbol_segment(const symbol* sym);
+inline segment symbol_segment(const symbol* sym) { return section_number_segment(sym->coff.scnum); }
 void symbol_set_segment(symbol* sym, segment seg);
 // Defined: section number > 0, -1, or 0 with a non-zero value (common).
 bool symbol_is_defined(const symbol* sym);
