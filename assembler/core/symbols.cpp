@@ -106,8 +106,12 @@ symbol* symbol_make_chained_as_named(std::string_view name, segment seg, std::in
 
 void symbol_enter(symbol* sym) {
   if (!symbol_index) symbol_begin();
+  // The symbol it replaces, if any, is no longer the entry for the name.
+  auto* old = static_cast<symbol*>(hash_lookup(symbol_index, sym->coff.name));
   if (const char* failure = hash_put(symbol_index, sym->coff.name, sym))
     report_fatal("Inserting \"%s\" into symbol table failed: %s", sym->coff.name, failure);
+  if (old) old->indexed = false;
+  sym->indexed = true;
 }
 
 symbol* symbol_lookup(std::string_view name) {

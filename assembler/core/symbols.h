@@ -55,6 +55,10 @@ struct symbol {
   bool used_in_reloc = false;
   bool used = false;
   bool mri_common = false;
+  // The symbol table's entry for the symbol's name (kept by symbol_enter,
+  // the only way into the table): a case-sensitive lookup of the name gives
+  // this symbol.
+  bool indexed = false;
 };
 
 // Module state.

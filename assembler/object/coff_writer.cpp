@@ -206,7 +206,9 @@ void order_symbol_table() {
     } else {
       if (!(c.obj_flags & not_written) && c.sclass != coff_class_label &&
           sym->value.op == expr_kind::constant) {
-        symbol* real = symbol_lookup(c.name ? c.name : "");
+        // The table's entry for the name, known without a lookup when it
+        // is this symbol.
+        symbol* real = case_sensitive && sym->indexed ? sym : symbol_lookup(c.name ? c.name : "");
         if (real && real != sym) {
           merge_symbol_info(sym, real);
           auto& place = positions();
