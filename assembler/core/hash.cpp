@@ -118,19 +118,23 @@ void* hash_table::lookup(std::string_view key) const {
   return e ? e->value : nullptr;
 }
 
-const char* hash_table::insert(const char* key, void* value, bool replace) {
+const char* hash_table::insert(const char* key, void* value, bool replace, void** previous) {
   std::string_view text(key);
-  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace);
+  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace,
+                      previous);
 }
 
-const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
+const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void** previous) {
+  if (previous) *previous = nullptr;
   std::string_view text = entry.length < length_cap ? std::string_view(entry.key, entry.length)
                                                     : std::string_view(entry.key);
   if (pinned_) {
     probe_result r = pinned_->probe(text, entry.code);
     if (r.found) {
       if (!replace) return "exists";
-      pinned_->entry_of(*r.slot).value = entry.value;
+      void*& value = pinned_->entry_of(*r.slot).value;
+      if (previous) *previous = value;
+      value = entry.value;
       new_pinned_version();
       return nullptr;
     }
@@ -142,7 +146,9 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
   probe_result r = probe(text, entry.code);
   if (r.found) {
     if (!replace) return "exists";
-    entry_of(*r.slot).value = entry.value;
+    void*& value = entry_of(*r.slot).value;
+    if (previous) *previous = value;
+    value = entry.value;
     return nullptr;
   }
   if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
@@ -156,8 +162,10 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
   return nullptr;
 }
 
-const char* hash_table::add(const char* key, void* value) { return insert(key, value, false); }
-const char* hash_table::put(const char* key, void* value) { return insert(key, value, true); }
+const char* hash_table::add(const char* key, void* value) { return insert(key, value, false, nullptr); }
+const char* hash_table::put(const char* key, void* value, void** previous) {
+  return insert(key, value, true, previous);
+}
 
 void* hash_table::remove(std::string_view key) {
   const std::uint32_t code = hash_code(key);

@@ -45,7 +45,9 @@ class hash_table {
   const char* add(const char* key, void* value);
   // Inserts, or replaces the value of a present key (its stored key pointer
   // stays); nullptr on success, "no room" when the table could not grow.
-  const char* put(const char* key, void* value);
+  // With `previous`, also gives the value replaced (nullptr when the key was
+  // new).
+  const char* put(const char* key, void* value, void** previous = nullptr);
   // The value that was stored, or nullptr when the key is absent.
   void* remove(std::string_view key);
 
@@ -94,8 +96,8 @@ class hash_table {
   const hash_entry& entry_of(const hash_slot& slot) const { return entries_[slot.ref - 1]; }
   // The entry of a present key, in the pinned table or the main one, or null.
   const hash_entry* find(std::string_view key, std::uint32_t code) const;
-  const char* insert(const char* key, void* value, bool replace);
-  const char* insert_entry(const hash_entry& entry, bool replace);
+  const char* insert(const char* key, void* value, bool replace, void** previous);
+  const char* insert_entry(const hash_entry& entry, bool replace, void** previous = nullptr);
   // Places every live entry afresh in an empty slot array of 2^size_log
   // slots, dropping removed entries from the order; false (the table
   // unchanged) when a larger array cannot be had.

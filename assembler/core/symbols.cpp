@@ -106,11 +106,11 @@ symbol* symbol_make_chained_as_named(std::string_view name, segment seg, std::in
 
 void symbol_enter(symbol* sym) {
   if (!symbol_index) symbol_begin();
-  // The symbol it replaces, if any, is no longer the entry for the name.
-  auto* old = static_cast<symbol*>(hash_lookup(symbol_index, sym->coff.name));
-  if (const char* failure = hash_put(symbol_index, sym->coff.name, sym))
+  void* replaced = nullptr;
+  if (const char* failure = symbol_index->put(sym->coff.name, sym, &replaced))
     report_fatal("Inserting \"%s\" into symbol table failed: %s", sym->coff.name, failure);
-  if (old) old->indexed = false;
+  // The symbol it replaced, if any, is no longer the entry for the name.
+  if (replaced) static_cast<symbol*>(replaced)->indexed = false;
   sym->indexed = true;
 }
 

@@ -201,7 +201,9 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_STREQ(t.add(copy.c_str(), &v[5999]), "exists");
   EXPECT_EQ(t.lookup(early[7]), &v[7]);
   EXPECT_EQ(t.pinned_version(), version);
-  EXPECT_EQ(t.put(copy.c_str(), &v[5999]), nullptr);
+  void* previous = &v[0];
+  EXPECT_EQ(t.put(copy.c_str(), &v[5999], &previous), nullptr);
+  EXPECT_EQ(previous, &v[7]);
   EXPECT_NE(t.pinned_version(), version);
   version = t.pinned_version();
   EXPECT_EQ(t.lookup(early[7]), &v[5999]);
@@ -218,8 +220,13 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_GE(t.slot_of(early[7]), 0);
   EXPECT_EQ(t.remove(later[0]), &v[300]);
   EXPECT_EQ(t.lookup(later[0]), nullptr);
-  EXPECT_EQ(t.put(later[1].c_str(), &v[0]), nullptr);
+  EXPECT_EQ(t.put(later[1].c_str(), &v[0], &previous), nullptr);
+  EXPECT_EQ(previous, &v[301]);
   EXPECT_EQ(t.pinned_version(), version);  // main-table changes leave it
+  std::string fresh = "fresh";
+  EXPECT_EQ(t.put(fresh.c_str(), &v[1], &previous), nullptr);
+  EXPECT_EQ(previous, nullptr);
+  EXPECT_EQ(t.remove(fresh), &v[1]);
   // Another table never has the same version.
   hash_table other;
   other.pin_entries();
