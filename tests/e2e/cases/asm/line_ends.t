@@ -49,7 +49,7 @@ stderr
 | inc.s: Assembler messages:
 | inc.s:2: Warning: .fail 601 encountered
 | lf/a.s:13: Warning: .fail 600 encountered
-same crlf.o lf.o
+same crlf.o lf.o untimed
 same crlf.lst lf.lst
 $ ozdump -t -s crlf.o
 stdout contains
@@ -87,7 +87,7 @@ $ ozm -M -aln=lf.lst -o lf.o lf/m.s
 stderr
 | lf/m.s: Assembler messages:
 | lf/m.s:9: Warning: .fail 600 encountered
-same crlf.o lf.o
+same crlf.o lf.o untimed
 same crlf.lst lf.lst
 $ ozdump -t -s crlf.o
 stdout contains
