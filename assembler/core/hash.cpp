@@ -1,6 +1,7 @@
 #include "assembler/core/hash.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -47,15 +48,6 @@ bool same_key(const hash_entry& entry, std::string_view key) {
   return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
 }
 
-// n (up to 8) bytes as a little-endian number, whatever the host's order,
-// so that the codes are the same on every host.
-std::uint64_t load_bytes(const char* p, std::size_t n) {
-  std::uint64_t w = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return w;
-}
-
 }  // namespace
 
 std::uint32_t hash_code(std::string_view key) {
@@ -67,17 +59,22 @@ std::uint32_t hash_code(std::string_view key) {
   std::size_t n = key.size();
   std::uint64_t h = 0x243f6a8885a308d3 ^ (static_cast<std::uint64_t>(n) * k);
   for (; n >= 8; p += 8, n -= 8) {
-    h = (h ^ load_bytes(p, 8)) * k;
+    h = (h ^ little_endian_bytes(p, 8)) * k;
     h ^= h >> 32;
   }
-  h = (h ^ load_bytes(p, n)) * k;
+  h = (h ^ little_endian_bytes(p, n)) * k;
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9;
   h ^= h >> 32;
   return static_cast<std::uint32_t>(h);
 }
 
-hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) {}
+hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) { new_pinned_version(); }
+
+void hash_table::new_pinned_version() {
+  static std::atomic<std::uint64_t> last_version{0};
+  pinned_version_ = ++last_version;
+}
 
 std::uint32_t hash_table::home_slot(std::string_view key) const {
   return hash_code(key) & mask_;
@@ -121,19 +118,24 @@ void* hash_table::lookup(std::string_view key) const {
   return e ? e->value : nullptr;
 }
 
-const char* hash_table::insert(const char* key, void* value, bool replace) {
+const char* hash_table::insert(const char* key, void* value, bool replace, void** previous) {
   std::string_view text(key);
-  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace);
+  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace,
+                      previous);
 }
 
-const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
+const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void** previous) {
+  if (previous) *previous = nullptr;
   std::string_view text = entry.length < length_cap ? std::string_view(entry.key, entry.length)
                                                     : std::string_view(entry.key);
   if (pinned_) {
     probe_result r = pinned_->probe(text, entry.code);
     if (r.found) {
       if (!replace) return "exists";
-      pinned_->entry_of(*r.slot).value = entry.value;
+      void*& value = pinned_->entry_of(*r.slot).value;
+      if (previous) *previous = value;
+      value = entry.value;
+      new_pinned_version();
       return nullptr;
     }
   }
@@ -144,7 +146,9 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
   probe_result r = probe(text, entry.code);
   if (r.found) {
     if (!replace) return "exists";
-    entry_of(*r.slot).value = entry.value;
+    void*& value = entry_of(*r.slot).value;
+    if (previous) *previous = value;
+    value = entry.value;
     return nullptr;
   }
   if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
@@ -158,8 +162,10 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
   return nullptr;
 }
 
-const char* hash_table::add(const char* key, void* value) { return insert(key, value, false); }
-const char* hash_table::put(const char* key, void* value) { return insert(key, value, true); }
+const char* hash_table::add(const char* key, void* value) { return insert(key, value, false, nullptr); }
+const char* hash_table::put(const char* key, void* value, void** previous) {
+  return insert(key, value, true, previous);
+}
 
 void* hash_table::remove(std::string_view key) {
   const std::uint32_t code = hash_code(key);
@@ -167,7 +173,10 @@ void* hash_table::remove(std::string_view key) {
   probe_result r{nullptr, false};
   if (pinned_) {
     r = pinned_->probe(key, code);
-    if (r.found) owner = pinned_.get();
+    if (r.found) {
+      owner = pinned_.get();
+      new_pinned_version();
+    }
   }
   if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
@@ -184,6 +193,7 @@ void* hash_table::remove(std::string_view key) {
 
 void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
+  new_pinned_version();
   for (const hash_entry& e : entries_)
     if (e.key) pinned_->insert_entry(e, false);
   entries_.clear();

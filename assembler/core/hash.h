@@ -13,7 +13,9 @@
 // growth re-places the entries without hashing them again.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,9 @@ class hash_table {
   const char* add(const char* key, void* value);
   // Inserts, or replaces the value of a present key (its stored key pointer
   // stays); nullptr on success, "no room" when the table could not grow.
-  const char* put(const char* key, void* value);
+  // With `previous`, also gives the value replaced (nullptr when the key was
+  // new).
+  const char* put(const char* key, void* value, void** previous = nullptr);
   // The value that was stored, or nullptr when the key is absent.
   void* remove(std::string_view key);
 
@@ -63,6 +67,11 @@ class hash_table {
   // grows. Nothing else changes: each key is in one of the two tables, and
   // adding, replacing and removing find it where it is.
   void pin_entries();
+  // A number that changes whenever the pinned entries change (a value
+  // replaced, an entry removed, entries pinned) and that no other table has
+  // had: an answer found among the pinned entries stays right while this
+  // table's number is the same.
+  std::uint64_t pinned_version() const { return pinned_version_; }
 
   // Inspection, for tests and statistics. Sizes and slots are those of the
   // main table; used counts the pinned entries too.
@@ -87,8 +96,8 @@ class hash_table {
   const hash_entry& entry_of(const hash_slot& slot) const { return entries_[slot.ref - 1]; }
   // The entry of a present key, in the pinned table or the main one, or null.
   const hash_entry* find(std::string_view key, std::uint32_t code) const;
-  const char* insert(const char* key, void* value, bool replace);
-  const char* insert_entry(const hash_entry& entry, bool replace);
+  const char* insert(const char* key, void* value, bool replace, void** previous);
+  const char* insert_entry(const hash_entry& entry, bool replace, void** previous = nullptr);
   // Places every live entry afresh in an empty slot array of 2^size_log
   // slots, dropping removed entries from the order; false (the table
   // unchanged) when a larger array cannot be had.
@@ -102,7 +111,32 @@ class hash_table {
   std::uint32_t used_ = 0;
   std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
+  std::uint64_t pinned_version_;
+  void new_pinned_version();
 };
+
+// n (up to 8) bytes at p as a little-endian number, whatever the host's
+// order (so that hash codes are the same on every host). Names are mostly
+// shorter than a word: the bytes are read as two overlapping loads (or three
+// single bytes) rather than one at a time; the overlap holds the same bytes
+// in both loads, so or-ing them gives each byte once.
+inline std::uint64_t little_endian_bytes(const char* p, std::size_t n) {
+  auto word = [p](std::size_t at, std::size_t size) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p + at, size);
+    } else {
+      for (std::size_t i = 0; i < size; ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(p[at + i])} << (8 * i);
+    }
+    return v;
+  };
+  if (n == 8) return word(0, 8);
+  if (n >= 4) return word(0, 4) | (word(n - 4, 4) << (8 * (n - 4)));
+  if (n == 0) return 0;
+  auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+  return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+}
 
 // The hash code of a key (the same at every table size; the slot index is
 // its low bits).

@@ -28,14 +28,3 @@ std::int16_t segment_section_number(unsigned seg) {
   }
 }
 
-segment section_number_segment(std::int16_t scnum) {
-  if (scnum >= 1 && scnum <= 10) return static_cast<segment>(scnum);
-  switch (scnum) {
-    case -1: return seg_absolute;
-    case -2: return seg_debug;
-    case -3: return seg_trans_preload;
-    case -4: return seg_trans_postload;
-    case 20: return seg_register;
-    default: return seg_unknown;
-  }
-}

@@ -37,4 +37,15 @@ const char* segment_name(unsigned seg);
 // Section number a symbol created in seg gets, and the segment read back
 // from a section number.
 std::int16_t segment_section_number(unsigned seg);
-segment section_number_segment(std::int16_t scnum);
+// (Inline: asked for every symbol the lexer and the writer look at.)
+inline segment section_number_segment(std::int16_t scnum) {
+  if (scnum >= 1 && scnum <= 10) return static_cast<segment>(scnum);
+  switch (scnum) {
+    case -1: return seg_absolute;
+    case -2: return seg_debug;
+    case -3: return seg_trans_preload;
+    case -4: return seg_trans_postload;
+    case 20: return seg_register;
+    default: return seg_unknown;
+  }
+}

@@ -106,8 +106,12 @@ symbol* symbol_make_chained_as_named(std::string_view name, segment seg, std::in
 
 void symbol_enter(symbol* sym) {
   if (!symbol_index) symbol_begin();
-  if (const char* failure = hash_put(symbol_index, sym->coff.name, sym))
+  void* replaced = nullptr;
+  if (const char* failure = symbol_index->put(sym->coff.name, sym, &replaced))
     report_fatal("Inserting \"%s\" into symbol table failed: %s", sym->coff.name, failure);
+  // The symbol it replaced, if any, is no longer the entry for the name.
+  if (replaced) static_cast<symbol*>(replaced)->indexed = false;
+  sym->indexed = true;
 }
 
 symbol* symbol_lookup(std::string_view name) {
@@ -223,8 +227,6 @@ void symbol_set_value(symbol* sym, std::int32_t value) {
   sym->value.number = value;
   sym->value.is_unsigned = false;
 }
-
-segment symbol_segment(const symbol* sym) { return section_number_segment(sym->coff.scnum); }
 
 void symbol_set_segment(symbol* sym, segment seg) { sym->coff.scnum = segment_section_number(seg); }
 

@@ -55,6 +55,10 @@ struct symbol {
   bool used_in_reloc = false;
   bool used = false;
   bool mri_common = false;
+  // The symbol table's entry for the symbol's name (kept by symbol_enter,
+  // the only way into the table): a case-sensitive lookup of the name gives
+  // this symbol.
+  bool indexed = false;
 };
 
 // Module state.
@@ -97,7 +101,7 @@ void chain_remove(symbol* sym, symbol*& root, symbol*& last);
 // The value (resolving first when it is still an expression).
 std::int32_t symbol_value(symbol* sym);
 void symbol_set_value(symbol* sym, std::int32_t value);
-segment symbol_segment(const symbol* sym);
+inline segment symbol_segment(const symbol* sym) { return section_number_segment(sym->coff.scnum); }
 void symbol_set_segment(symbol* sym, segment seg);
 // Defined: section number > 0, -1, or 0 with a non-zero value (common).
 bool symbol_is_defined(const symbol* sym);

@@ -21,7 +21,8 @@ std::int32_t default_fpu_id = reg_cop1;
 
 namespace {
 
-// The one instruction record, cleared for every statement.
+// The one instruction record, cleared for every statement (see
+// instruction_reset).
 instruction the_insn;
 
 // In MRI mode the operand field ends at the second blank (or tab) that
@@ -125,8 +126,7 @@ void md_assemble(char* statement) {
   }
 
   instruction& insn = the_insn;
-  static const instruction cleared{};
-  insn = cleared;
+  instruction_reset(insn);
   m68k_ip(insn, statement);
   const char* error = insn.error;
   for (int i = 0; !error && i < insn.operand_count && i < max_operands; ++i) error = insn.operands[i].error;

@@ -64,7 +64,15 @@ struct instruction {
   frag_request frag_requests[max_frag_requests] = {};
   std::int32_t reloc_request_count = 0;
   reloc_request reloc_requests[max_reloc_requests] = {};
+  // Operand records (and their big snapshots) m68k_ip may have written:
+  // those instruction_reset clears.
+  int operands_touched = 0;
 };
+
+// Makes a record that m68k_ip has filled equal to a cleared one again,
+// touching only what it can have written: the requests past their counts are
+// never read, and a big snapshot is either cleared or present.
+void instruction_reset(instruction& insn);
 
 // Splits the mnemonic off `statement`, looks it up, parses the operands,
 // chooses the first variant that fits on the selected processor and encodes

@@ -2,6 +2,7 @@
 // opcode hash, operands, and the choice of the first variant whose operands
 // fit on the selected processor.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -265,6 +266,22 @@ void take_variant(instruction& insn, const opcode_variant& v) {
 
 }  // namespace
 
+void instruction_reset(instruction& insn) {
+  insn.error = nullptr;
+  insn.operand_spec = nullptr;
+  insn.operand_count = 0;
+  insn.word_count = 0;
+  insn.word_total = 0;
+  std::fill(std::begin(insn.words), std::end(insn.words), std::uint16_t{0});
+  for (int i = 0; i < insn.operands_touched; ++i) {
+    insn.operands[i] = operand{};
+    if (insn.bigs[i].present) insn.bigs[i] = big_snapshot{};
+  }
+  insn.operands_touched = 0;
+  insn.frag_request_count = 0;
+  insn.reloc_request_count = 0;
+}
+
 void m68k_ip(instruction& insn, char* statement) {
   char* p = statement;
   if (*p == ' ') ++p;
@@ -333,6 +350,7 @@ void m68k_ip(instruction& insn, char* statement) {
       break;
     }
     operand& op = insn.operands[n];
+    insn.operands_touched = n + 1;
     char* start = p;
     p = operand_split(p, op);
     snapshot_big(op, insn.bigs[n]);
@@ -361,6 +379,7 @@ void m68k_ip(instruction& insn, char* statement) {
       insn.operands[0].mode = mode_control_reg;
       insn.operands[0].reg = default_fpu_id;
       ++n;
+      insn.operands_touched = n;
     }
   }
 

@@ -1,7 +1,9 @@
 #include "assembler/m68k/registers.h"
 
 #include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
@@ -43,9 +45,58 @@ void enter_register(const std::string& name, std::int32_t number) {
   symbol_enter(symbol_make_chained(name, seg_register, number, &zero_frag));
 }
 
+// The register names as entered (up to 8 bytes each), with the symbol each
+// one stood for once they were pinned in the symbol table, found by their
+// bytes alone. The answer is the table's own while its pinned entries stay
+// as they were (the same pinned version) and names are case-sensitive;
+// otherwise, and for every other name, the symbol table is asked.
+struct known_register {
+  std::uint64_t key = 0;  // the name's bytes, zero-padded; 0: an empty place
+  symbol* sym = nullptr;
+};
+constexpr unsigned known_log = 9;  // 512 places for the 238 names
+std::array<known_register, std::size_t{1} << known_log> known_registers;
+std::uint64_t known_version = 0;   // 0: none recorded
+const hash_table* known_table = nullptr;
+
+std::uint64_t name_key(const char* start, std::size_t n) { return little_endian_bytes(start, n); }
+
+known_register& known_place(std::uint64_t key) {
+  std::size_t i = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15) >> (64 - known_log));
+  while (known_registers[i].key != 0 && known_registers[i].key != key)
+    i = (i + 1) & (known_registers.size() - 1);
+  return known_registers[i];
+}
+
+void record_known_registers(std::span<const std::string> names) {
+  known_registers.fill(known_register{});
+  known_table = symbol_index;
+  known_version = symbol_index->pinned_version();
+  for (const std::string& name : names) {
+    if (name.empty() || name.size() > 8) continue;
+    // The entry just pinned, as a case-sensitive lookup finds it.
+    auto* sym = static_cast<symbol*>(hash_lookup(symbol_index, name));
+    if (!sym) continue;
+    known_register& place = known_place(name_key(name.data(), name.size()));
+    place.key = name_key(name.data(), name.size());
+    place.sym = sym;
+  }
+}
+
 // The register number of the symbol named by [start, end), or 0.
 std::int32_t lookup_register(const char* start, const char* end) {
-  symbol* sym = symbol_lookup(std::string_view(start, static_cast<std::size_t>(end - start)));
+  const auto n = static_cast<std::size_t>(end - start);
+  symbol* sym = nullptr;
+  bool known = false;
+  if (n - 1 < 8 && case_sensitive && known_table == symbol_index && known_version != 0 &&
+      symbol_index->pinned_version() == known_version) {
+    const known_register& place = known_place(name_key(start, n));
+    if (place.key != 0) {
+      sym = place.sym;
+      known = true;
+    }
+  }
+  if (!known) sym = symbol_lookup(std::string_view(start, n));
   if (sym && symbol_segment(sym) == seg_register) return sym->value.number;
   return 0;
 }
@@ -61,18 +112,22 @@ const char* name_part_end(const char* p) {
 std::span<const register_name> register_names() { return name_table; }
 
 void register_symbols_setup() {
-  std::string name;
+  std::vector<std::string> names;
+  names.reserve(2 * name_table.size());
   for (const register_name& entry : name_table) {
-    name.assign(reg_prefix_optional ? "" : "%");
+    std::string name(reg_prefix_optional ? "" : "%");
     name.append(entry.name);
     enter_register(name, entry.number);
+    names.push_back(name);
     for (char& c : name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     enter_register(name, entry.number);
+    names.push_back(std::move(name));
   }
   // Register names are looked up for nearly every operand: keep them apart
   // from the program's symbols, which may be millions.
   symbol_index->pin_entries();
+  record_known_registers(names);
 }
 
 std::int32_t register_at(const char* text, const char** after) {

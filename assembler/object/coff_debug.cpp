@@ -139,7 +139,9 @@ symbol* take_over_placeholder(symbol* record) {
   symbol* placeholder = struct_tag_lookup(record->coff.name ? record->coff.name : "");
   if (!placeholder || !tag_placeholders.contains(placeholder)) return record;
   tag_placeholders.erase(placeholder);
+  const bool indexed = placeholder->indexed;  // its place in the symbol table is its own
   *placeholder = *record;
+  placeholder->indexed = indexed;
   placeholder->next = placeholder->prev = nullptr;
   coff_transfer_symbol_links(record, placeholder);
   return placeholder;

@@ -159,9 +159,18 @@ void order_symbol_table() {
 
   std::vector<symbol*> work;
   for (symbol* sym = symbol_root; sym; sym = sym->next) work.push_back(sym);
+  // Where each symbol stands in the walk, wanted only when a record is
+  // merged into the real symbol of its name, which is rare: made at the
+  // first merge from the order the walk started with.
+  const std::vector<symbol*> start_order = work;
   std::unordered_map<symbol*, std::size_t> position;
-  position.reserve(work.size());
-  for (std::size_t i = 0; i < work.size(); ++i) position[work[i]] = i;
+  auto positions = [&]() -> std::unordered_map<symbol*, std::size_t>& {
+    if (position.empty()) {
+      position.reserve(start_order.size());
+      for (std::size_t k = 0; k < start_order.size(); ++k) position[start_order[k]] = k;
+    }
+    return position;
+  };
 
   std::int32_t index = 0;
   st.last_file_index = 0;
@@ -197,18 +206,21 @@ void order_symbol_table() {
     } else {
       if (!(c.obj_flags & not_written) && c.sclass != coff_class_label &&
           sym->value.op == expr_kind::constant) {
-        symbol* real = symbol_lookup(c.name ? c.name : "");
+        // The table's entry for the name, known without a lookup when it
+        // is this symbol.
+        symbol* real = case_sensitive && sym->indexed ? sym : symbol_lookup(c.name ? c.name : "");
         if (real && real != sym) {
           merge_symbol_info(sym, real);
-          auto at = position.find(real);
-          if (at != position.end() && at->second < i) {
+          auto& place = positions();
+          auto at = place.find(real);
+          if (at != place.end() && at->second < i) {
             // Already placed earlier in this walk: it keeps its place.
             work[i] = nullptr;
             continue;
           }
-          if (at != position.end()) work[at->second] = nullptr;
+          if (at != place.end()) work[at->second] = nullptr;
           work[i] = real;
-          position[real] = i;
+          place[real] = i;
           sym = real;
         }
       }

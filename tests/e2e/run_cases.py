@@ -27,7 +27,10 @@ with "#" but not "###", are comments):
                                 accepts anything. A stream that is not given
                                 must be empty.
   exists NAME / absent NAME     a file is (not) left in the case's directory.
-  same NAME1 NAME2              two files have identical contents.
+  same NAME1 NAME2 [untimed]    two files have identical contents. "untimed":
+                                two COFF files made by separate runs, compared
+                                without the time stamp of their file headers
+                                (bytes 4 to 7, the time of each run).
   contents NAME [contains|glob] expected contents of a file the last command
                                 left, followed by "| " lines (exact unless an
                                 option says otherwise).
@@ -65,7 +68,7 @@ class Command:
         self.stdin = stdin
         self.status = 0
         self.streams = {"stdout": ("exact", b""), "stderr": ("exact", b"")}
-        self.checks = []  # ("exists"|"absent"|"nofiles", name) | ("same", a, b) | ("contents", ...)
+        self.checks = []  # ("exists"|"absent"|"nofiles", name) | ("same", a, b, untimed) | ("contents", ...)
 
 
 def parse_block_options(words):
@@ -156,7 +159,9 @@ def parse(path):
             elif word in ("exists", "absent", "nofiles"):
                 cmd.checks.append((word, rest.strip()))
             elif word == "same":
-                cmd.checks.append(("same", args[0], args[1]))
+                if len(args) not in (2, 3) or (len(args) == 3 and args[2] != "untimed"):
+                    raise ValueError(f"{path}:{number}: same NAME1 NAME2 [untimed]: {line}")
+                cmd.checks.append(("same", args[0], args[1], len(args) == 3))
             else:
                 raise ValueError(f"{path}:{number}: unknown line: {line}")
         finish_block()
@@ -255,7 +260,9 @@ def run_case(case, bindir, source, keep):
                                             f"--- expected\n{want.decode('utf-8', 'replace')}"
                                             f"--- got\n{got.decode('utf-8', 'replace')}---")
                     elif check[0] == "same":
-                        a, b = (open(os.path.join(tmp, n), "rb").read() for n in check[1:])
+                        a, b = (open(os.path.join(tmp, n), "rb").read() for n in check[1:3])
+                        if check[3]:
+                            a, b = (x[:4] + x[8:] for x in (a, b))
                         if a != b:
                             failures.append(f"{label}: {check[1]} and {check[2]} differ")
                 if failures:

@@ -43,6 +43,14 @@ TEST(hash, hash_code_reference_values) {
       {"abcdefghi", 0x848bcaa1, 673}, // a word and a one-byte tail
       {"L0", 0x99836054, 84},
       {"L1", 0x311e5623, 1571},
+      // Every length of a last partial word, which is read in pieces.
+      {"abc", 0x03db0942, 322},
+      {"%d0", 0x20c40fc4, 1988},
+      {"\xfe\x80\x01\x7f", 0xc0f77d93, 1427},
+      {"movel", 0x65f0985c, 92},
+      {"L99999", 0x41d9a8c8, 200},
+      {"abcdefg", 0x332e6393, 915},
+      {"fmovemx_longer", 0xc3a5f874, 116},  // a word and a six-byte tail
   };
   hash_table t;
   for (const auto& c : cases) {
@@ -185,14 +193,24 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_EQ(t.slot_count(), 16384u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(t.lookup(early[i]), &v[i]);
   for (int i = 0; i < 5000; ++i) EXPECT_EQ(t.lookup(later[i]), &v[300 + i]);
-  // A pinned key is present for add, replaced by put, and removed where it is.
+  // A pinned key is present for add, replaced by put, and removed where it
+  // is. The pinned version moves with each change to the pinned entries and
+  // with nothing else.
+  std::uint64_t version = t.pinned_version();
   std::string copy = early[7];
   EXPECT_STREQ(t.add(copy.c_str(), &v[5999]), "exists");
   EXPECT_EQ(t.lookup(early[7]), &v[7]);
-  EXPECT_EQ(t.put(copy.c_str(), &v[5999]), nullptr);
+  EXPECT_EQ(t.pinned_version(), version);
+  void* previous = &v[0];
+  EXPECT_EQ(t.put(copy.c_str(), &v[5999], &previous), nullptr);
+  EXPECT_EQ(previous, &v[7]);
+  EXPECT_NE(t.pinned_version(), version);
+  version = t.pinned_version();
   EXPECT_EQ(t.lookup(early[7]), &v[5999]);
   EXPECT_EQ(t.used(), 5300u);
   EXPECT_EQ(t.remove(early[7]), &v[5999]);
+  EXPECT_NE(t.pinned_version(), version);
+  version = t.pinned_version();
   EXPECT_EQ(t.lookup(early[7]), nullptr);
   EXPECT_EQ(t.remove(early[7]), nullptr);
   EXPECT_EQ(t.used(), 5299u);
@@ -202,6 +220,19 @@ TEST(hash, pinned_entries_behave_as_the_others) {
   EXPECT_GE(t.slot_of(early[7]), 0);
   EXPECT_EQ(t.remove(later[0]), &v[300]);
   EXPECT_EQ(t.lookup(later[0]), nullptr);
+  EXPECT_EQ(t.put(later[1].c_str(), &v[0], &previous), nullptr);
+  EXPECT_EQ(previous, &v[301]);
+  EXPECT_EQ(t.pinned_version(), version);  // main-table changes leave it
+  std::string fresh = "fresh";
+  EXPECT_EQ(t.put(fresh.c_str(), &v[1], &previous), nullptr);
+  EXPECT_EQ(previous, nullptr);
+  EXPECT_EQ(t.remove(fresh), &v[1]);
+  // Another table never has the same version.
+  hash_table other;
+  other.pin_entries();
+  EXPECT_NE(other.pinned_version(), t.pinned_version());
+  t.pin_entries();
+  EXPECT_NE(t.pinned_version(), version);
   // Every entry is visited once.
   std::size_t visited = 0;
   t.for_each([&](const char*, void*) { ++visited; });

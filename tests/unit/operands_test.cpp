@@ -289,6 +289,39 @@ TEST(register_names, mri_dotted_names) {
   EXPECT_EQ(register_at("%notreg", &after), 0);
 }
 
+// What the symbol table holds under a register's name decides, whatever
+// register_at remembered from the start: a symbol entered under the name in
+// place of the register's, a register symbol moved out of the register
+// segment, and names folded to upper case.
+TEST(register_names, the_symbol_table_decides) {
+  const char* after = nullptr;
+  ASSERT_EQ(register_at("%a3", &after), 12);
+  symbol* a3 = symbol_lookup("%a3");
+  ASSERT_NE(a3, nullptr);
+  symbol_enter(symbol_make_chained("%a3", seg_absolute, 5, &zero_frag));
+  EXPECT_EQ(register_at("%a3", &after), 0);
+  symbol_enter(symbol_make_chained("%a3", seg_register, 14, &zero_frag));
+  EXPECT_EQ(register_at("%a3", &after), 14);
+  symbol_enter(a3);
+  EXPECT_EQ(register_at("%a3", &after), 12);
+
+  symbol* d5 = symbol_lookup("%d5");
+  ASSERT_NE(d5, nullptr);
+  symbol_set_segment(d5, seg_absolute);
+  EXPECT_EQ(register_at("%d5", &after), 0);
+  symbol_set_segment(d5, seg_register);
+  EXPECT_EQ(register_at("%d5,", &after), 6);
+
+  // Folded, a lower-case name is looked up as its upper-case form.
+  case_sensitive = false;
+  EXPECT_EQ(register_at("%d5", &after), 6);
+  symbol_set_segment(symbol_lookup("%D5"), seg_absolute);
+  EXPECT_EQ(register_at("%d5", &after), 0);
+  symbol_set_segment(symbol_lookup("%D5"), seg_register);
+  case_sensitive = true;
+  EXPECT_EQ(register_at("%d5", &after), 6);
+}
+
 // ---------------------------------------------------------------------------
 // Operand records
 

@@ -226,6 +226,25 @@ TEST_F(symbols_test, case_folding) {
   EXPECT_EQ(symbol_lookup("abc"), nullptr);
 }
 
+// A symbol marks itself as the table's entry for its name exactly while a
+// lookup of the name gives it.
+TEST_F(symbols_test, the_table_entry_of_a_name) {
+  symbol* first = symbol_lookup_or_create("twice");
+  EXPECT_TRUE(first->indexed);
+  symbol* chained = symbol_make_chained("twice", seg_text, 4, &zero_frag);
+  EXPECT_FALSE(chained->indexed);  // made, not entered
+  symbol_enter(chained);
+  EXPECT_EQ(symbol_lookup("twice"), chained);
+  EXPECT_TRUE(chained->indexed);
+  EXPECT_FALSE(first->indexed);
+  symbol_enter(chained);  // entered again: still the entry
+  EXPECT_TRUE(chained->indexed);
+  symbol_enter(first);
+  EXPECT_TRUE(first->indexed);
+  EXPECT_FALSE(chained->indexed);
+  EXPECT_TRUE(define_label_here("other")->indexed);
+}
+
 TEST_F(symbols_test, object_flags_at_creation) {
   const struct {
     const char* name;

@@ -49,9 +49,7 @@ stderr
 | inc.s: Assembler messages:
 | inc.s:2: Warning: .fail 601 encountered
 | lf/a.s:13: Warning: .fail 600 encountered
-# The objects are compared without their time stamp (bytes 4-7 of the file
-# header), which differs when the two runs fall in different seconds.
-$ python3 -c "import sys; a, b = (open(f, 'rb').read() for f in sys.argv[1:]); sys.exit(a[:4] + a[8:] != b[:4] + b[8:])" crlf.o lf.o
+same crlf.o lf.o untimed
 same crlf.lst lf.lst
 $ ozdump -t -s crlf.o
 stdout contains
@@ -89,9 +87,7 @@ $ ozm -M -aln=lf.lst -o lf.o lf/m.s
 stderr
 | lf/m.s: Assembler messages:
 | lf/m.s:9: Warning: .fail 600 encountered
-# The objects are compared without their time stamp (bytes 4-7 of the file
-# header), which differs when the two runs fall in different seconds.
-$ python3 -c "import sys; a, b = (open(f, 'rb').read() for f in sys.argv[1:]); sys.exit(a[:4] + a[8:] != b[:4] + b[8:])" crlf.o lf.o
+same crlf.o lf.o untimed
 same crlf.lst lf.lst
 $ ozdump -t -s crlf.o
 stdout contains
