@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Repairs two condition-code faults of Clang 19's 680x0 back end in its
+"""Repairs three condition-code faults of Clang 19's 680x0 back end in its
 assembly output (as the compiler adapter writes it for ozm).
 
 Usage: ccr_guard.py IN.s OUT.s
@@ -278,8 +278,30 @@ def neutral_copies(lines, added):
     return joined, set(index_map)
 
 
+SAVE_CODES = re.compile(r"^\s+move\.w\s+%(sr|ccr),-\(%sp\)\s*$")
+RESTORE_CODES = re.compile(r"^\s+move\.w\s+\(%sp\)\+,%ccr\s*$")
+
+
+def unwrap_saved_codes(lines):
+    """The compiler adapter wraps some register copies in a save and restore
+    of the condition codes (move.w %sr/%ccr,-(%sp) ... move.w (%sp)+,%ccr).
+    Reading SR is privileged from the 68010 on, so 68000 code wrapped that
+    way traps on later processors; the wraps are taken out here and every
+    copy is repaired below in the same way for all processors."""
+    out, i = [], 0
+    while i < len(lines):
+        if i + 2 < len(lines) and SAVE_CODES.match(lines[i]) and RESTORE_CODES.match(lines[i + 2]):
+            out.append(lines[i + 1])
+            i += 3
+            continue
+        out.append(lines[i])
+        i += 1
+    return out
+
+
 def guard(lines):
     """Returns the repaired lines."""
+    lines = unwrap_saved_codes(lines)
     lines = carry_from_compares(lines)
     lines, added = normalize_booleans(lines)
     lines, added = neutral_copies(lines, added)

@@ -3,7 +3,8 @@
 
 Usage: run_helpers.py VYR GUARD QEMU SOURCE COUNT [VYR-OPTION...]
 
-Builds helpers_check.c with vyr for the library variant the options select,
+Builds helpers_check.c with vyr for the library variant the options select
+(a -B option among them names the run-time tree),
 feeds it edge cases and COUNT random operand pairs per operation, and
 compares every answer with what the host computes: Python's floats are IEEE
 doubles; single-precision results are the double result rounded to single
@@ -288,7 +289,8 @@ def build(vyr, guard, source, options, workdir):
 
 def main(argv):
     vyr, guard, qemu, source, count, options = argv[0], argv[1], argv[2], argv[3], int(argv[4]), argv[5:]
-    seed = sum(map(ord, " ".join(options))) + 1
+    variant = [o for o in options if not o.startswith("-B")]
+    seed = sum(map(ord, " ".join(variant))) + 1
     recs = records(count, seed)
     with tempfile.TemporaryDirectory() as workdir:
         program = build(vyr, guard, source, options, workdir)
@@ -308,7 +310,7 @@ def main(argv):
         print("operation %d: %d mismatches" % (op, len(cases)))
         for a, b, got, want in cases[:5]:
             print("  a=%#x b=%#x got=(%#x, %#x) want=(%#x, %#x)" % (a, b, got[0], got[1], want[0], want[1]))
-    print("%s: %d operations checked, %d mismatches" % (" ".join(options) or "(default)", len(recs),
+    print("%s: %d operations checked, %d mismatches" % (" ".join(variant) or "(default)", len(recs),
                                                          sum(len(c) for c in failures.values())))
     return 1 if failures else 0
 

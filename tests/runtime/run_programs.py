@@ -2,7 +2,9 @@
 """C and C++ programs built with vyr, run under qemu-m68k, against the same
 programs built for and run on the host.
 
-Usage: run_programs.py VYR GUARD QEMU HOST-CXX PROGRAM OPTIONS...
+Usage: run_programs.py VYR GUARD QEMU HOST-CXX RUNTIME PROGRAM OPTIONS...
+
+RUNTIME is the run-time tree given to vyr with -B.
 
 PROGRAM is built by the host compiler and run (both builds with every
 floating-point operation rounded on its own, -ffp-contract=off); its standard output and exit
@@ -23,8 +25,9 @@ def run(command, **kw):
 
 
 def main(argv):
-    vyr, guard, qemu, host_cxx, program = argv[:5]
-    variants = argv[5:]
+    vyr, guard, qemu, host_cxx, runtime, program = argv[:6]
+    variants = argv[6:]
+    runtime_option = "-B" + runtime.rstrip("/") + "/"
     is_cxx = program.endswith(".cc")
     failures = 0
     with tempfile.TemporaryDirectory() as work:
@@ -36,7 +39,7 @@ def main(argv):
             return 1
         want = run([host])
         for variant in variants:
-            options = shlex.split(variant)
+            options = [runtime_option] + shlex.split(variant)
             raw, fixed, target = (os.path.join(work, n) for n in ("p.raw.s", "p.s", "p"))
             steps = [[vyr, *options, "-O2", "-fno-exceptions", "-ffp-contract=off", "-S", program, "-o", raw],
                      [sys.executable, guard, raw, fixed],
