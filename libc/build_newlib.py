@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Builds newlib (libc.a, libm.a and its headers) with this tool chain.
 
-Usage: build_newlib.py --tools BIN --work DIR --dest MACHINEDIR
+Usage: build_newlib.py --tools BIN --work DIR --dest MACHINEDIR --include INCDIR
                        [--tarball FILE] [--multilibs all|DIR,DIR...] [-j N]
 
 BIN holds vyr, ozm and zelk; DIR is a scratch directory in the build tree
-(newlib is unpacked, configured and built there); MACHINEDIR is vyr's
-machine directory (P/lib/vyr/m68k/<version>), which receives
-include/ and, for each library variant, <variant>/libc.a and libm.a.
+(newlib is unpacked, configured and built there); MACHINEDIR is a machine
+directory of vyr's layout (P/lib/vyr/m68k/<version>), which receives for
+each library variant <variant>/libc.a, libm.a and the system-call layers
+libcsim.a (Linux under qemu-m68k) and libcboard.a (bare board) built from
+libc/sys; INCDIR receives newlib's headers.
 
 newlib's own top-level configure runs as a cross build for m68k-elf with
 vyr as the target compiler, ozm as the assembler, zelk as the linker and
@@ -75,7 +77,7 @@ def log_tail_summary(log_path: str) -> str:
             directory = m.group(1)
             break
     messages = [l for l in lines[:index]
-                if re.search(r"(^|[\s:])(error|Error|\*\*\*)[: ]|Assembler messages", l)
+                if re.search(r"(^|[\s:])(error|Error|\*\*\*)[: ]|Assembler messages|^ccr_guard|^target_cc", l)
                 and not l.startswith(("make", "llvm-ar"))]
     out = ["failed target: %s" % target]
     if directory:
@@ -154,11 +156,10 @@ def variant_options(tools: str, wanted: str) -> list:
     return options
 
 
-def install(stage: str, dest: str) -> list:
+def install(stage: str, dest: str, include: str) -> list:
     """Copies the staged headers and libraries into vyr's machine directory;
     returns the variant directories installed."""
     staged = os.path.join(stage, TARGET)
-    include = os.path.join(dest, "include")
     shutil.copytree(os.path.join(staged, "include"), include, dirs_exist_ok=True)
     variants = []
     lib_root = os.path.join(staged, "lib")
@@ -175,11 +176,53 @@ def install(stage: str, dest: str) -> list:
     return sorted(variants)
 
 
+def variant_flags(tools: str) -> dict:
+    """Variant directory -> the vyr options that select it."""
+    listing = subprocess.run([os.path.join(tools, "vyr"), "-print-multi-lib"],
+                             stdout=subprocess.PIPE, text=True, check=True).stdout
+    flags = {}
+    for line in listing.split():
+        directory, _, options = line.partition(";")
+        flags[directory] = ["-" + o for o in options.split("@") if o]
+    return flags
+
+
+def build_system_layers(tools: str, work: str, dest: str, include: str, variants: list) -> None:
+    """Compiles libc/sys/<environment> against the installed headers for
+    every variant into <variant>/libc<environment>.a."""
+    target_cc = os.path.join(HERE, "tools", "target_cc.py")
+    vyr = os.path.join(tools, "vyr")
+    flags = variant_flags(tools)
+    for variant in variants:
+        for environment in ("sim", "board"):
+            src_dir = os.path.join(HERE, "sys", environment)
+            obj_dir = os.path.join(work, "sys", variant.replace("/", "_"), environment)
+            os.makedirs(obj_dir, exist_ok=True)
+            objects = []
+            for name in sorted(os.listdir(src_dir)):
+                if not name.endswith((".c", ".s")):
+                    continue
+                obj = os.path.join(obj_dir, name.replace(".", "_") + ".o")
+                cmd = [target_cc, vyr, *flags[variant], "-O2", "-isystem", include,
+                       "-c", os.path.join(src_dir, name), "-o", obj]
+                r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                if r.returncode != 0:
+                    raise StepFailed("newlib: step 'system calls' failed on %s for variant %s:\n%s"
+                                     % (os.path.join(src_dir, name), variant, r.stdout))
+                objects.append(obj)
+            lib_dir = dest if variant == "." else os.path.join(dest, variant)
+            archive = os.path.join(lib_dir, "libc%s.a" % environment)
+            if os.path.exists(archive):
+                os.remove(archive)
+            subprocess.run(["llvm-ar-19", "rcs", archive, *objects], check=True)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tools", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--dest", required=True)
+    parser.add_argument("--include", required=True)
     parser.add_argument("--tarball", default="/usr/src/newlib/newlib-3.3.0.tar.xz")
     parser.add_argument("--multilibs", default="all")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
@@ -188,6 +231,7 @@ def main() -> int:
     tools = os.path.abspath(args.tools)
     work = os.path.abspath(args.work)
     dest = os.path.abspath(args.dest)
+    include = os.path.abspath(args.include)
     os.makedirs(work, exist_ok=True)
     start = time.monotonic()
     try:
@@ -213,11 +257,13 @@ def main() -> int:
         jobs = "-j%d" % max(1, args.jobs)
         run_step("build", ["make", jobs, "all-target-newlib"], obj, work)
         run_step("install", ["make", "install-target-newlib"], obj, work)
-        variants = install(stage, dest)
+        variants = install(stage, dest, include)
+        print("newlib: system calls ...", flush=True)
+        build_system_layers(tools, work, dest, include, variants)
     except StepFailed as e:
         sys.stderr.write(str(e) + "\n")
         return 1
-    print("newlib: installed libc.a and libm.a for %s in %s (%.0f s in all)"
+    print("newlib: installed libc.a, libm.a, libcsim.a and libcboard.a for %s in %s (%.0f s in all)"
           % (" ".join(variants), dest, time.monotonic() - start), flush=True)
     return 0
 
