@@ -1,6 +1,7 @@
 #include "objlib/coff_records.h"
 
 #include "objlib/byte_order.h"
+#include "objlib/dax_errors.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "objlib/dax.h"
+#include "objlib/dax_handle.h"
 
 // On-disk record sizes.
 inline constexpr unsigned coff_filehdr_size = 20;

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
 
 namespace {

@@ -3,17 +3,61 @@
 #include <cctype>
 #include <cstring>
 
-#include "assembler/core/directives.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/fixups.h"
-#include "assembler/m68k/floats.h"
 
 namespace {
+
+float_converter convert_float = nullptr;
+
+// The data directives' rows of the standard list.
+constexpr pseudo_entry data_list[] = {
+    {"ascii", dir_string, 0},
+    {"asciz", dir_string, 1},
+    {"string", dir_string, 1},
+    {"byte", dir_values, 1},
+    {"dc", dir_values, 2},
+    {"dc.b", dir_values, 1},
+    {"dc.w", dir_values, 2},
+    {"dc.l", dir_values, 4},
+    {"hword", dir_values, 2},
+    {"short", dir_values, 2},
+    {"word", dir_values, 2},
+    {"int", dir_values, 4},
+    {"long", dir_values, 4},
+    {"quad", dir_values, 8},
+    {"octa", dir_values, 16},
+    {"rva", dir_rva, 4},
+    {"dc.s", dir_float_values, 'f'},
+    {"dc.d", dir_float_values, 'd'},
+    {"dc.x", dir_float_values, 'x'},
+    {"float", dir_float_values, 'f'},
+    {"single", dir_float_values, 'f'},
+    {"double", dir_float_values, 'd'},
+    {"ds", dir_space, 2},
+    {"ds.b", dir_space, 1},
+    {"ds.w", dir_space, 2},
+    {"ds.l", dir_space, 4},
+    {"ds.s", dir_space, 4},
+    {"ds.d", dir_space, 8},
+    {"ds.x", dir_space, 12},
+    {"ds.p", dir_space, 12},
+    {"dcb", dir_space, 2},
+    {"dcb.b", dir_space, 1},
+    {"dcb.w", dir_space, 2},
+    {"dcb.l", dir_space, 4},
+    {"space", dir_space, 0},
+    {"zero", dir_space, 0},
+    {"dcb.s", dir_float_space, 'f'},
+    {"dcb.d", dir_float_space, 'd'},
+    {"dcb.x", dir_float_space, 'x'},
+    {"fill", dir_fill, 0},
+};
 
 // Pads a wide value on its most significant side: 0xFFFF after a negative
 // value.
@@ -84,7 +128,11 @@ bool read_float_item(int letter, unsigned char* buffer, int* length) {
     return *length >= 0;
   }
   int size = 0;
-  if (const char* message = md_atof(static_cast<char>(letter), input_pos, buffer, size)) {
+  if (!convert_float) {
+    report_error("no floating-point conversion for `%c'", letter);
+    return false;
+  }
+  if (const char* message = convert_float(static_cast<char>(letter), input_pos, buffer, size)) {
     report_error("Bad floating literal: %s", message);
     return false;
   }
@@ -317,44 +365,6 @@ void dir_string(int append_nul) {
   expect_end_of_statement();
 }
 
-int read_string_char() {
-  char c = *input_pos;
-  // A string left open at the end of the block ends there.
-  if (c == '\0') return 256;
-  ++input_pos;
-  if (c == '"') return 256;
-  if (c != '\\') return static_cast<unsigned char>(c);
-  c = *input_pos;
-  if (c == '\0') return '\\';
-  ++input_pos;
-  switch (c) {
-    case '\n':
-      report_warning("Unterminated string: Newline inserted.");
-      return 10;
-    case 'n': return 10;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    case 'x':
-    case 'X': {
-      unsigned value = 0;
-      while (is_hex_digit(*input_pos))
-        value = value * 16 + hex_value[static_cast<unsigned char>(*input_pos++)];
-      return static_cast<int>(value % 256);
-    }
-    default:
-      if (std::isdigit(static_cast<unsigned char>(c))) {
-        unsigned value = static_cast<unsigned>(c - '0');
-        for (int i = 0; i < 2 && std::isdigit(static_cast<unsigned char>(*input_pos)); ++i)
-          value = value * 8 + static_cast<unsigned>(*input_pos++ - '0');
-        return static_cast<int>(value % 256);
-      }
-      return static_cast<unsigned char>(c);
-  }
-}
-
 void dir_space(int multiplier) {
   mri_field field;
   if (settings.mri_mode) field = mri_field_begin();
@@ -439,3 +449,7 @@ void dir_fill(int) {
   }
   expect_end_of_statement();
 }
+
+std::span<const pseudo_entry> data_pseudo_list() { return data_list; }
+
+void data_set_float_converter(float_converter convert) { convert_float = convert; }

@@ -1,36 +1,31 @@
 #include "assembler/core/directives.h"
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "assembler/core/cond.h"
-#include "assembler/core/data.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
-#include "assembler/core/hash.h"
 #include "assembler/core/input.h"
-#include "assembler/core/listing.h"
 #include "assembler/core/lex.h"
-#include "assembler/core/macros.h"
+#include "assembler/core/location.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/stabs.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_debug.h"
-#include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 
 namespace {
 
-// The standard list. Names are lower case without the dot; the object
-// format's and the target's lists come first when the table is built.
+file_symbol_hook file_symbol_maker = nullptr;
+
+// The general directives' part of the standard list. Names are lower case
+// without the dot; the object format's and the target's lists come first
+// when the table is built.
 constexpr pseudo_entry standard_list[] = {
     {"abort", dir_abort, 0},
     {"align", dir_align_power, 0},
@@ -38,46 +33,6 @@ constexpr pseudo_entry standard_list[] = {
     {"balign", dir_align_bytes, 0},
     {"balignw", dir_align_bytes_pattern, 2},
     {"balignl", dir_align_bytes_pattern, 4},
-    {"ascii", dir_string, 0},
-    {"asciz", dir_string, 1},
-    {"string", dir_string, 1},
-    {"byte", dir_values, 1},
-    {"dc", dir_values, 2},
-    {"dc.b", dir_values, 1},
-    {"dc.w", dir_values, 2},
-    {"dc.l", dir_values, 4},
-    {"hword", dir_values, 2},
-    {"short", dir_values, 2},
-    {"word", dir_values, 2},
-    {"int", dir_values, 4},
-    {"long", dir_values, 4},
-    {"quad", dir_values, 8},
-    {"octa", dir_values, 16},
-    {"rva", dir_rva, 4},
-    {"dc.s", dir_float_values, 'f'},
-    {"dc.d", dir_float_values, 'd'},
-    {"dc.x", dir_float_values, 'x'},
-    {"float", dir_float_values, 'f'},
-    {"single", dir_float_values, 'f'},
-    {"double", dir_float_values, 'd'},
-    {"ds", dir_space, 2},
-    {"ds.b", dir_space, 1},
-    {"ds.w", dir_space, 2},
-    {"ds.l", dir_space, 4},
-    {"ds.s", dir_space, 4},
-    {"ds.d", dir_space, 8},
-    {"ds.x", dir_space, 12},
-    {"ds.p", dir_space, 12},
-    {"dcb", dir_space, 2},
-    {"dcb.b", dir_space, 1},
-    {"dcb.w", dir_space, 2},
-    {"dcb.l", dir_space, 4},
-    {"space", dir_space, 0},
-    {"zero", dir_space, 0},
-    {"dcb.s", dir_float_space, 'f'},
-    {"dcb.d", dir_float_space, 'd'},
-    {"dcb.x", dir_float_space, 'x'},
-    {"fill", dir_fill, 0},
     {"comm", dir_comm, 0},
     {"xcom", dir_comm, 0},
     {"common", dir_mri_common, 0},
@@ -108,23 +63,10 @@ constexpr pseudo_entry standard_list[] = {
     {"xref", dir_ignore, 0},
     {"this_vyr_requires_the_zeb_assembler", dir_ignore, 0},
     {"this_VYR_requires_the_ZEB_assembler", dir_ignore, 0},
-    // Conditional assembly, macros, listing control and stabs join the
+    // Data, conditional assembly, macros, listing control and stabs join the
     // table with their modules.
 };
 
-std::unique_ptr<hash_table> pseudo_table;
-
-void insert_list(std::span<const pseudo_entry> list, const char* which, bool accept_exists) {
-  for (const pseudo_entry& entry : list) {
-    const char* result = hash_add(pseudo_table.get(), entry.name, const_cast<pseudo_entry*>(&entry));
-    if (result && !(accept_exists && std::strcmp(result, "exists") == 0))
-      report_fatal("error constructing %s pseudo-op table", which);
-  }
-}
-
-void skip_blanks_and_tabs() {
-  while (*input_pos == ' ' || *input_pos == '\t') ++input_pos;
-}
 
 // Reads a name at input_pos and returns a copy; input_pos is left on the
 // byte after it (restored).
@@ -135,34 +77,6 @@ std::string read_name() {
   restore_name_end(saved);
   return name;
 }
-
-// Reads up to the closing quote with read_string_char; the copy lives in
-// the notes pool.
-char* read_quoted(int* length, bool reject_nul) {
-  skip_blank();
-  if (*input_pos != '"') {
-    report_warning("Missing string");
-    skip_rest_with_error();
-    return nullptr;
-  }
-  ++input_pos;
-  std::string text;
-  for (int c; (c = read_string_char()) != 256;) text.push_back(static_cast<char>(c));
-  if (reject_nul && text.find('\0') != std::string::npos) {
-    report_error("This string may not contain '\\0'");
-    // Finished here, so that no caller looks at the statement again: after
-    // "Missing string" the rest is already skipped as well.
-    expect_end_of_statement();
-    return nullptr;
-  }
-  char* copy = static_cast<char*>(notes_pool.allocate(text.size() + 1));
-  std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  if (length) *length = static_cast<int>(text.size());
-  return copy;
-}
-
-int default_fill_byte() { return 0; }
 
 void make_external(symbol* sym) {
   sym->coff.sclass = 2;
@@ -185,108 +99,12 @@ bool read_required_name(std::string& name) {
   return false;
 }
 
-// Expression symbols stand for a value, not a name the source wrote.
-bool is_expression_symbol(const symbol* sym) {
-  return std::string_view(sym->coff.name) == std::string_view(".L0\1", 4);
-}
-
 // Steps over one byte unless it ends the statement or the MRI field.
 void skip_byte_within_statement() {
   if (*input_pos != '\0' && !is_end_of_statement(*input_pos)) ++input_pos;
 }
 
 }  // namespace
-
-void pseudo_table_build() {
-  pseudo_table = hash_create();
-  insert_list(target_pseudo_list(), "md", false);
-  insert_list(object_pseudo_list(), "obj", true);
-  insert_list(coff_debug_pseudo_list(), "obj", true);
-  insert_list(standard_list, "standard", true);
-  insert_list(cond_pseudo_list(), "standard", true);
-  insert_list(macro_pseudo_list(), "standard", true);
-  insert_list(listing_pseudo_list(), "standard", true);
-  insert_list(stabs_pseudo_list(), "standard", true);
-}
-
-const pseudo_entry* pseudo_lookup(const char* name) {
-  return static_cast<const pseudo_entry*>(hash_lookup(pseudo_table.get(), name));
-}
-
-bool pseudo_keeps_byte_packing(const pseudo_entry* entry) {
-  return entry->arg == 1 && (entry->routine == dir_values || entry->routine == dir_space);
-}
-
-bool pseudo_is_end(const pseudo_entry* entry) { return entry->routine == dir_end; }
-
-bool pseudo_stores_floats(const pseudo_entry* entry) { return entry->routine == dir_float_values; }
-
-std::int32_t expect_absolute() {
-  expression e;
-  expr(0, e);
-  if (e.op == expr_kind::constant) return e.number;
-  if (e.op != expr_kind::absent) report_error("bad or irreducible absolute expression; zero assumed");
-  return 0;
-}
-
-segment expect_address(expression& e) {
-  segment seg = expr(0, e);
-  if (e.op == expr_kind::illegal || e.op == expr_kind::absent || e.op == expr_kind::big) {
-    report_error("expected address expression; zero assumed");
-    e = expression{};
-    e.op = expr_kind::constant;
-    return seg_absolute;
-  }
-  return seg;
-}
-
-segment expect_known_address(expression& e) {
-  segment seg = expect_address(e);
-  if (seg == seg_unknown) {
-    if (e.add_symbol && !is_expression_symbol(e.add_symbol))
-      report_warning("symbol \"%s\" undefined; zero assumed", e.add_symbol->coff.name);
-    else
-      report_warning("some symbol undefined; zero assumed");
-    e = expression{};
-    e.op = expr_kind::constant;
-    return seg_absolute;
-  }
-  return seg;
-}
-
-bool at_end_of_statement() {
-  skip_blank();
-  return is_end_of_statement(*input_pos);
-}
-
-char* read_quoted_string(int* length) { return read_quoted(length, false); }
-char* read_quoted_c_string(int* length) { return read_quoted(length, true); }
-
-mri_field mri_field_begin() {
-  char* p = input_pos;
-  bool quoted = false;
-  // A NUL ends the field too (the end of a block).
-  while (*p != '\0' && !is_end_of_statement(*p) && (quoted || (*p != ' ' && *p != '\t'))) {
-    if (*p == '\'') quoted = !quoted;
-    ++p;
-  }
-  mri_field field{p, *p};
-  *p = '\0';
-  return field;
-}
-
-void mri_field_end(const mri_field& field) {
-  if (!field.stop) return;  // not in MRI mode
-  *field.stop = field.saved;
-  if (input_pos < field.stop) input_pos = field.stop;
-  while (!is_end_of_statement(*input_pos)) ++input_pos;
-}
-
-void align_current(int power, int fill) {
-  if (power == 0) return;
-  frag_align_to(power, fill < 0 ? default_fill_byte() : fill);
-  note_segment_alignment(current_segment, static_cast<unsigned>(power));
-}
 
 int mri_section() {
   skip_blank();
@@ -329,95 +147,9 @@ int mri_section() {
   return type;
 }
 
-void assign_statement(const char* name) {
-  ++input_pos;
-  if (*input_pos == '=') ++input_pos;
-  skip_blanks_and_tabs();
-  mri_field field;
-  if (settings.mri_mode) field = mri_field_begin();
-  if (std::strcmp(name, ".") == 0) {
-    expression e;
-    segment seg = expect_known_address(e);
-    org_to(seg, e, 0);
-  } else {
-    assign_value(symbol_lookup_or_create(name));
-  }
-  if (settings.mri_mode) mri_field_end(field);
-}
+std::span<const pseudo_entry> standard_pseudo_list() { return standard_list; }
 
-void assign_value(symbol* sym) {
-  expression e;
-  expr(0, e);
-  switch (e.op) {
-    case expr_kind::illegal:
-    case expr_kind::absent:
-    case expr_kind::big:
-      if (e.op == expr_kind::illegal)
-        report_error("illegal expression; zero assumed");
-      else if (e.op == expr_kind::absent)
-        report_error("missing expression; zero assumed");
-      else
-        report_error("%s number invalid; zero assumed", e.number > 0 ? "bignum" : "floating point");
-      e = expression{};
-      e.op = expr_kind::constant;
-      [[fallthrough]];
-    case expr_kind::constant:
-      symbol_set_segment(sym, seg_absolute);
-      sym->value = e;
-      sym->frag = &zero_frag;
-      return;
-    case expr_kind::register_:
-      // The register number is the symbol's value, like that of the
-      // target's own register symbols.
-      symbol_set_segment(sym, seg_register);
-      sym->value = expression{};
-      sym->value.op = expr_kind::constant;
-      sym->value.number = e.number;
-      sym->frag = &zero_frag;
-      return;
-    case expr_kind::symbol: {
-      symbol* s = e.add_symbol;
-      if (symbol_is_undefined(s) || e.number != 0) {
-        sym->value = e;
-        return;
-      }
-      sym->coff.scnum = s->coff.scnum;
-      sym->value = s->value;
-      sym->frag = s->frag;
-      copy_segment_from(sym, s);
-      return;
-    }
-    default:
-      sym->value = e;
-      return;
-  }
-}
-
-void org_to(segment seg, expression& e, int fill) {
-  if (seg != current_segment && seg != seg_absolute)
-    report_error("invalid segment \"%s\"; segment \"%s\" assumed", segment_name(seg),
-                 segment_name(current_segment));
-  if (current_segment == seg_absolute) {
-    if (fill) report_warning("ignoring fill value in absolute section");
-    if (e.op != expr_kind::constant) {
-      report_error("only constant offsets supported in absolute section");
-      e.number = 0;
-    }
-    absolute_offset = e.number;
-    return;
-  }
-  // A plain symbol plus an offset is the frag's own pair; anything more
-  // complex (a difference of symbols in different frags) is kept whole in an
-  // expression symbol.
-  symbol* sym = e.add_symbol;
-  std::int32_t offset = e.number;
-  if (e.op != expr_kind::constant && e.op != expr_kind::symbol) {
-    sym = expression_symbol_for(e);
-    offset = 0;
-  }
-  char* p = frag_close_variable(frag_org, 1, 1, 0, sym, offset, nullptr);
-  *p = static_cast<char>(fill);
-}
+void directives_set_file_symbol_hook(file_symbol_hook hook) { file_symbol_maker = hook; }
 
 void dir_abort(int) { report_fatal(".abort detected.  Abandoning ship."); }
 
@@ -653,7 +385,7 @@ void dir_file(int arg) {
   if (!name) return;
   set_logical_position(name, arg == 1 ? -2 : -1);
   expect_end_of_statement();
-  make_file_symbol(name);
+  if (file_symbol_maker) file_symbol_maker(name);
 }
 
 void dir_global(int weak) {

@@ -8,9 +8,9 @@
 
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/object/fixups.h"
 
 segment current_segment = seg_absolute;
+segment current_fixup_segment = seg_text;
 int current_subsection_number = 0;
 subsection* current_subsection = nullptr;
 frag* current_frag = nullptr;
@@ -87,7 +87,7 @@ void subseg_set_rest(segment seg, int number) {
   check_chain(223);
   current_segment = seg;
   current_subsection_number = number;
-  if (segment_is_section(seg)) fixup_chain_select(seg);
+  if (segment_is_section(seg)) current_fixup_segment = seg;
   if (seg == seg_absolute) {
     current_subsection = &absolute_subsection;
     current_frag = &zero_frag;

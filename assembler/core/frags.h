@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "assembler/core/pool.h"
-#include "assembler/core/symbols.h"
+#include "assembler/core/segments.h"
 
 struct listing_line;
+struct symbol;
 
 enum frag_kind : unsigned char {
   frag_dummy = 0,  // never valid when a frag is closed
@@ -61,6 +62,9 @@ struct subsection {
 
 // Current position.
 extern segment current_segment;
+// The section whose fixup chain new fixups join: the section made current
+// last (absolute and the other segments leave it).
+extern segment current_fixup_segment;
 extern int current_subsection_number;
 extern subsection* current_subsection;
 extern frag* current_frag;

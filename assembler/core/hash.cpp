@@ -1,5 +1,6 @@
 #include "assembler/core/hash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -7,46 +8,96 @@ namespace {
 
 constexpr unsigned initial_size_log = 11;
 
-// Key text equal to the stored key text.
-bool same_key(const char* stored, std::string_view key) {
-  if (stored == key.data()) return stored[key.size()] == '\0';
-  return std::strncmp(stored, key.data(), key.size()) == 0 && stored[key.size()] == '\0';
+// Lengths from this value up are kept as this value; such keys are compared
+// as NUL-terminated texts.
+constexpr std::uint32_t length_cap = 0xffffffff;
+
+std::uint32_t capped_length(std::size_t n) {
+  return n < length_cap ? static_cast<std::uint32_t>(n) : length_cap;
+}
+
+template <typename T>
+T load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// n bytes at a equal to n bytes at b; names are short, so up to 16 bytes are
+// compared as two overlapping words without a call.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load<std::uint64_t>(a) ^ load<std::uint64_t>(b)) |
+            (load<std::uint64_t>(a + n - 8) ^ load<std::uint64_t>(b + n - 8))) == 0;
+  }
+  if (n >= 4)
+    return ((load<std::uint32_t>(a) ^ load<std::uint32_t>(b)) |
+            (load<std::uint32_t>(a + n - 4) ^ load<std::uint32_t>(b + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Key text equal to the text of the stored key of `entry` (whose code and
+// capped length already match).
+bool same_key(const hash_entry& entry, std::string_view key) {
+  if (entry.key == key.data()) return true;
+  if (entry.length < length_cap) return same_bytes(entry.key, key.data(), key.size());
+  return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
+}
+
+// n (up to 8) bytes as a little-endian number, whatever the host's order,
+// so that the codes are the same on every host.
+std::uint64_t load_bytes(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return w;
 }
 
 }  // namespace
 
-std::int32_t hash_code(std::string_view key, unsigned size_log) {
-  // Bytes count as signed 8-bit values; arithmetic wraps at 32 bits.
-  std::uint32_t h = 0;
-  const unsigned shift = size_log - 3;
-  for (char ch : key) {
-    auto c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(ch)));
-    h += c;
-    auto shifted = static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> shift);
-    h = shifted + h * 8 + c;
+std::uint32_t hash_code(std::string_view key) {
+  // Eight bytes at a time, each word multiplied in; the last (partial) word
+  // and the length go in the same way, then a final avalanche so that the
+  // low bits, which pick the slot, depend on every byte.
+  constexpr std::uint64_t k = 0x9fb21c651e98df25;
+  const char* p = key.data();
+  std::size_t n = key.size();
+  std::uint64_t h = 0x243f6a8885a308d3 ^ (static_cast<std::uint64_t>(n) * k);
+  for (; n >= 8; p += 8, n -= 8) {
+    h = (h ^ load_bytes(p, 8)) * k;
+    h ^= h >> 32;
   }
-  return static_cast<std::int32_t>(h);
+  h = (h ^ load_bytes(p, n)) * k;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) {}
 
 std::uint32_t hash_table::home_slot(std::string_view key) const {
-  return static_cast<std::uint32_t>(hash_code(key, size_log_)) & mask_;
+  return hash_code(key) & mask_;
 }
 
-hash_table::probe_result hash_table::probe(std::string_view key) const {
+hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t code) const {
   auto* slots = const_cast<hash_slot*>(slots_.data());
   hash_slot* guard = slots + mask_ + 1;
   hash_slot* first_deleted = nullptr;
-  hash_slot* slot = slots + home_slot(key);
+  hash_slot* slot = slots + (code & mask_);
+  const std::uint32_t length = capped_length(key.size());
   // Up to the guard, then once more from slot 0.
   for (int round = 0; round < 2; ++round) {
     for (; slot != guard; ++slot) {
-      if (!slot->key) return {first_deleted ? first_deleted : slot, false};
-      if (slot->key == hash_deleted_key) {
+      if (slot->ref == 0) return {first_deleted ? first_deleted : slot, false};
+      if (slot->ref == hash_deleted_ref) {
         if (!first_deleted) first_deleted = slot;
-      } else if (same_key(slot->key, key)) {
-        return {slot, true};
+      } else if (slot->code == code) {
+        const hash_entry& e = entry_of(*slot);
+        if (e.length == length && same_key(e, key)) return {slot, true};
       }
     }
     slot = slots;
@@ -56,22 +107,53 @@ hash_table::probe_result hash_table::probe(std::string_view key) const {
   return {first_deleted, false};
 }
 
+const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
+  if (pinned_) {
+    probe_result r = pinned_->probe(key, code);
+    if (r.found) return &pinned_->entry_of(*r.slot);
+  }
+  probe_result r = probe(key, code);
+  return r.found ? &entry_of(*r.slot) : nullptr;
+}
+
 void* hash_table::lookup(std::string_view key) const {
-  probe_result r = probe(key);
-  return r.found ? r.slot->value : nullptr;
+  const hash_entry* e = find(key, hash_code(key));
+  return e ? e->value : nullptr;
 }
 
 const char* hash_table::insert(const char* key, void* value, bool replace) {
-  if (used_ > grow_threshold_ && !grow()) return "no room";
-  probe_result r = probe(key);
+  std::string_view text(key);
+  return insert_entry(hash_entry{key, value, hash_code(text), capped_length(text.size())}, replace);
+}
+
+const char* hash_table::insert_entry(const hash_entry& entry, bool replace) {
+  std::string_view text = entry.length < length_cap ? std::string_view(entry.key, entry.length)
+                                                    : std::string_view(entry.key);
+  if (pinned_) {
+    probe_result r = pinned_->probe(text, entry.code);
+    if (r.found) {
+      if (!replace) return "exists";
+      pinned_->entry_of(*r.slot).value = entry.value;
+      return nullptr;
+    }
+  }
+  if (used_ > grow_threshold_) {
+    if (!rebuild(size_log_ + 1)) return "no room";
+    grow_threshold_ *= 2;
+  }
+  probe_result r = probe(text, entry.code);
   if (r.found) {
     if (!replace) return "exists";
-    r.slot->value = value;
+    entry_of(*r.slot).value = entry.value;
     return nullptr;
   }
-  if (!r.slot) return "no room";
-  r.slot->key = key;
-  r.slot->value = value;
+  if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
+  try {
+    entries_.push_back(entry);
+  } catch (const std::bad_alloc&) {
+    return "no room";
+  }
+  *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
   ++used_;
   return nullptr;
 }
@@ -80,39 +162,69 @@ const char* hash_table::add(const char* key, void* value) { return insert(key, v
 const char* hash_table::put(const char* key, void* value) { return insert(key, value, true); }
 
 void* hash_table::remove(std::string_view key) {
-  probe_result r = probe(key);
+  const std::uint32_t code = hash_code(key);
+  hash_table* owner = this;
+  probe_result r{nullptr, false};
+  if (pinned_) {
+    r = pinned_->probe(key, code);
+    if (r.found) owner = pinned_.get();
+  }
+  if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
-  void* value = r.slot->value;
-  r.slot->key = hash_deleted_key;
-  r.slot->value = nullptr;
-  --used_;
+  hash_entry& e = owner->entry_of(*r.slot);
+  void* value = e.value;
+  e = hash_entry{};
+  r.slot->ref = hash_deleted_ref;
+  --owner->used_;
+  // Removed entries are dropped from the order once they outnumber the live
+  // ones, so that adding and removing over and over takes no growing memory.
+  if (++owner->removed_ > owner->used_ + 1024) owner->rebuild(owner->size_log_);  // no larger: cannot fail
   return value;
 }
 
+void hash_table::pin_entries() {
+  if (!pinned_) pinned_ = std::make_unique<hash_table>();
+  for (const hash_entry& e : entries_)
+    if (e.key) pinned_->insert_entry(e, false);
+  entries_.clear();
+  removed_ = 0;
+  used_ = 0;
+  slots_.assign(slots_.size(), hash_slot{});
+}
+
 long hash_table::slot_of(std::string_view key) const {
-  probe_result r = probe(key);
+  probe_result r = probe(key, hash_code(key));
   return r.found ? static_cast<long>(r.slot - slots_.data()) : -1;
 }
 
-bool hash_table::grow() {
-  std::vector<hash_slot> old;
-  try {
-    old.assign(std::size_t{2} * (mask_ + 1) + 1, hash_slot{});
-  } catch (const std::bad_alloc&) {
-    return false;
+bool hash_table::rebuild(unsigned size_log) {
+  const std::size_t count = (std::size_t{1} << size_log) + 1;
+  if (count != slots_.size()) {
+    std::vector<hash_slot> fresh;
+    try {
+      fresh.assign(count, hash_slot{});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    slots_.swap(fresh);
+  } else {
+    std::fill(slots_.begin(), slots_.end(), hash_slot{});
   }
-  old.swap(slots_);
-  mask_ = 2 * mask_ + 1;
-  ++size_log_;
-  grow_threshold_ *= 2;
-  used_ = 0;
-  for (std::size_t i = 0; i + 1 < old.size(); ++i) {
-    const hash_slot& s = old[i];
-    if (!s.key || s.key == hash_deleted_key) continue;
-    probe_result r = probe(s.key);
-    r.slot->key = s.key;
-    r.slot->value = s.value;
-    ++used_;
+  if (removed_) {
+    std::erase_if(entries_, [](const hash_entry& e) { return e.key == nullptr; });
+    removed_ = 0;
+  }
+  size_log_ = size_log;
+  mask_ = static_cast<std::uint32_t>(count - 2);
+  // Every key is distinct and the array has no deleted slot: each entry goes
+  // to the first empty slot from its home.
+  hash_slot* guard = slots_.data() + mask_ + 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    hash_slot* slot = slots_.data() + (entries_[i].code & mask_);
+    while (slot->ref) {
+      if (++slot == guard) slot = slots_.data();
+    }
+    *slot = hash_slot{entries_[i].code, static_cast<std::uint32_t>(i + 1)};
   }
   return true;
 }

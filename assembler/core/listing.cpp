@@ -10,16 +10,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_directives.h"
-#include "assembler/object/coff_sections.h"
 
 // One file whose lines the listing reads back: an assembly source or a
 // high-level source named by the debugging directives.
@@ -500,8 +498,6 @@ std::span<const pseudo_entry> listing_pseudo_list() { return listing_list_rows; 
 void listing_begin() {
   report_set_listing_sink(message_sink);
   frag_set_listing_line_provider(listing_current_line);
-  coff_set_file_name_listener(listing_mark_source_file);
-  coff_set_ln_listener(listing_mark_source_line);
 }
 
 void listing_new_file(const char* name) {

@@ -16,8 +16,10 @@ struct listing_line;  // one record per listed source line (opaque)
 // "sbttl".
 std::span<const pseudo_entry> listing_pseudo_list();
 
-// Start-up: gives the reporters, the frags, the object format's file symbols
-// and its line-number directives their way into the listing. Everything stays idle while
+// Start-up: gives the reporters and the frags their way into the listing
+// (the object format's file symbols and line-number directives reach it
+// through listing_mark_source_file and listing_mark_source_line, which the
+// program's top hands to them). Everything stays idle while
 // settings.listing_flags is 0.
 void listing_begin();
 

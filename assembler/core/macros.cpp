@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "assembler/core/cond.h"
-#include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/statements.h"
 #include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"

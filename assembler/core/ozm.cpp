@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "assembler/core/cond.h"
+#include "assembler/core/data.h"
+#include "assembler/core/directive_table.h"
+#include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
@@ -28,10 +32,14 @@
 #include "assembler/core/statements.h"
 #include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
+#include "assembler/object/coff_debug.h"
+#include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 #include "assembler/object/coff_writer.h"
+#include "assembler/object/stabs.h"
+#include "assembler/m68k/floats.h"
 #include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_directives.h"
 #include "assembler/m68k/m68k_options.h"
 
 #ifndef OZM_VERSION
@@ -208,6 +216,25 @@ std::vector<std::string> parse_args(int argc, char** argv) {
 
 namespace {
 
+// The directive table, from the lists of every directive family: the
+// target's first, then the object format's, then the standard lists.
+void build_directive_table() {
+  pseudo_table_begin();
+  pseudo_table_insert(target_pseudo_list(), "md", false);
+  pseudo_table_insert(object_pseudo_list(), "obj", true);
+  pseudo_table_insert(coff_debug_pseudo_list(), "obj", true);
+  pseudo_table_insert(standard_pseudo_list(), "standard", true);
+  pseudo_table_insert(data_pseudo_list(), "standard", true);
+  pseudo_table_insert(cond_pseudo_list(), "standard", true);
+  pseudo_table_insert(macro_pseudo_list(), "standard", true);
+  pseudo_table_insert(listing_pseudo_list(), "standard", true);
+  pseudo_table_insert(stabs_pseudo_list(), "standard", true);
+  pseudo_table_set_special({.end = dir_end,
+                            .values = dir_values,
+                            .space = dir_space,
+                            .float_values = dir_float_values});
+}
+
 // The macro facility's expression evaluator: one expression at `start` in
 // `text`; the statement reader's position is kept.
 std::size_t evaluate_macro_expression(string_buffer& text, std::size_t start, const char* message,
@@ -277,12 +304,19 @@ int ozm_main(int argc, char** argv) {
   frag_start();
   subsections_begin();
   coff_sections_begin();
-  statements_begin();
+  build_directive_table();
+  // The object format's directive state: no definition open, an empty
+  // structure-tag table.
+  coff_debug_begin();
+  directives_set_file_symbol_hook(make_file_symbol);
+  data_set_float_converter(md_atof);
   statements_set_hooks({.should_skip = cond_should_skip,
                         .try_macro = try_macro_call,
                         .new_file = listing_new_file,
                         .new_statement = listing_new_statement});
   listing_begin();
+  coff_set_file_name_listener(listing_mark_source_file);
+  coff_set_ln_listener(listing_mark_source_line);
 
   std::vector<std::string> files = parse_args(argc, argv);
   // From here on a run that ends early leaves no object behind.

@@ -7,19 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "assembler/core/directives.h"
+#include "assembler/core/directive_table.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/location.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/scrubber.h"
 #include "assembler/core/settings.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/string_buffer.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_debug.h"
-
-symbol* statement_label = nullptr;
-bool mri_align_pending = false;
 
 namespace {
 
@@ -28,7 +26,8 @@ instruction_assembler assemble_instruction = nullptr;
 
 // The current block.
 char* block_start = nullptr;
-char* block_limit = nullptr;
+// (The limit is shared with the routines that skip the rest of a statement.)
+char*& block_limit = current_block_limit;
 
 // An #APP region of a file read without scrubbing: its scrubbed text is read
 // as a block of its own, then reading goes back to the outer block.
@@ -127,13 +126,6 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
 
 bool skipping() { return hooks.should_skip && hooks.should_skip(); }
 
-// Skips the statement at input_pos without a message, never beyond the
-// block.
-void discard_statement() {
-  while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
-  if (input_pos < block_limit) ++input_pos;
-}
-
 // "EQU"/"SET" after a name and an optional colon and blank: an MRI
 // assignment. `after` is the byte after the one that ended the name; on
 // success `*value` is the blank after the three letters.
@@ -173,10 +165,14 @@ void carry_out_mri_alignment() {
 // a newline or ";" between apostrophes does not end it).
 void instruction_statement(char* name, char saved) {
   restore_name_end(saved);
-  bool quoted = false;
-  while (input_pos < block_limit && (!is_end_of_statement(*input_pos) || quoted)) {
-    if (settings.mri_mode && *input_pos == '\'') quoted = !quoted;
-    ++input_pos;
+  if (settings.mri_mode) {
+    bool quoted = false;
+    while (input_pos < block_limit && (!is_end_of_statement(*input_pos) || quoted)) {
+      if (*input_pos == '\'') quoted = !quoted;
+      ++input_pos;
+    }
+  } else {
+    while (input_pos < block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
   }
   char end = *input_pos;
   *input_pos = '\0';
@@ -244,8 +240,9 @@ bool name_statement() {
     expect_end_of_statement();
     return true;
   }
+  // The C locale's lower case: A-Z only.
   for (char* p = name; p < input_pos; ++p)
-    *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 
   const pseudo_entry* entry = nullptr;
   if (settings.mri_mode) {
@@ -341,7 +338,7 @@ bool statement() {
     statement_label = nullptr;
     if (settings.mri_mode && is_name_beginner(*input_pos)) {
       if (skipping()) {
-        discard_statement();
+        skip_rest_silently();
         return true;
       }
       char* name = input_pos;
@@ -364,7 +361,7 @@ bool statement() {
   if (is_name_beginner(c)) {
     if (skipping()) {
       --input_pos;
-      discard_statement();
+      skip_rest_silently();
       return true;
     }
     --input_pos;
@@ -373,7 +370,7 @@ bool statement() {
   if (is_end_of_statement(c)) return true;
   if (std::isdigit(static_cast<unsigned char>(c))) {
     if (skipping()) {
-      discard_statement();
+      skip_rest_silently();
       return true;
     }
     char* after_first = input_pos;
@@ -391,7 +388,7 @@ bool statement() {
   }
   if (skipping()) {
     --input_pos;
-    discard_statement();
+    skip_rest_silently();
     return true;
   }
   --input_pos;
@@ -404,13 +401,6 @@ bool statement() {
 void statements_set_hooks(const statement_hooks& h) { hooks = h; }
 void statements_set_instruction_assembler(instruction_assembler assemble) {
   assemble_instruction = assemble;
-}
-
-void statements_begin() {
-  pseudo_table_build();
-  // The object format's directive state: no definition open, an empty
-  // structure-tag table.
-  coff_debug_begin();
 }
 
 void read_source_file(const char* name) {
@@ -499,24 +489,3 @@ bool read_source_line(string_buffer& out) {
   }
   return true;
 }
-
-void expect_end_of_statement() {
-  skip_blank();
-  if (is_end_of_statement(*input_pos))
-    ++input_pos;
-  else
-    skip_rest_with_error();
-}
-
-void skip_rest_with_error() {
-  if (!is_end_of_statement(*input_pos)) {
-    unsigned char c = static_cast<unsigned char>(*input_pos);
-    if (std::isprint(c) && c != ' ')
-      report_error("Rest of line ignored. First ignored character is `%c'.", c);
-    else
-      report_error("Rest of line ignored. First ignored character valued 0x%x.", c);
-  }
-  discard_statement();
-}
-
-void skip_rest_silently() { discard_statement(); }

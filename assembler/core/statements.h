@@ -4,27 +4,9 @@
 #pragma once
 
 class string_buffer;
-struct symbol;
-
-// The label defined on the current statement, or null (MRI directives use it).
-extern symbol* statement_label;
-// Set by MRI byte data: the next statement first aligns to an even address.
-extern bool mri_align_pending;
-
-// Start-up (before option parsing): the directive table and the pools.
-void statements_begin();
 
 // Assembles one top-level file; the empty name is standard input.
 void read_source_file(const char* name);
-
-// Skips one blank; steps over an end-of-statement character, else reports
-// the rest of the line and skips it.
-void expect_end_of_statement();
-// Reports "Rest of line ignored..." unless at the end of the statement, then
-// skips to and over the end of the statement.
-void skip_rest_with_error();
-// Skips silently to and over the end of the statement.
-void skip_rest_silently();
 
 // A directive has pushed input (an included file, a repetition text) with
 // `position` as the place to resume: reading goes on with the next block,

@@ -11,7 +11,6 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
-#include "assembler/object/coff_sections.h"
 
 symbol* symbol_root = nullptr;
 symbol* symbol_last = nullptr;
@@ -23,12 +22,6 @@ int debug_print_depth = 0;
 namespace {
 
 std::unique_ptr<hash_table> symbol_table;
-
-constexpr const char* segment_names[segment_count] = {
-    "absolute", "e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9", "unknown",
-    "ASSEMBLER-INTERNAL-LOGIC-ERROR!", "expr", "debug", "transfert vector preload",
-    "transfert vector postload", "register",
-};
 
 std::string upper_cased(std::string_view name) {
   std::string copy(name);
@@ -52,36 +45,6 @@ bool local_name(const char* name) {
 
 }  // namespace
 
-const char* segment_name(unsigned seg) {
-  return seg < segment_count ? segment_names[seg] : "ASSEMBLER-INTERNAL-LOGIC-ERROR!";
-}
-
-std::int16_t segment_section_number(unsigned seg) {
-  switch (seg) {
-    case seg_absolute: return -1;
-    case seg_unknown:
-    case seg_goof:
-    case seg_expr: return 0;
-    case seg_debug: return -2;
-    case seg_trans_preload: return -3;
-    case seg_trans_postload: return -4;
-    case seg_register: return 20;
-    default: return segment_is_section(seg) ? static_cast<std::int16_t>(seg) : 0;
-  }
-}
-
-segment section_number_segment(std::int16_t scnum) {
-  if (scnum >= 1 && scnum <= 10) return static_cast<segment>(scnum);
-  switch (scnum) {
-    case -1: return seg_absolute;
-    case -2: return seg_debug;
-    case -3: return seg_trans_preload;
-    case -4: return seg_trans_postload;
-    case 20: return seg_register;
-    default: return seg_unknown;
-  }
-}
-
 void symbol_begin() {
   symbol_table = hash_create();
   symbol_index = symbol_table.get();
@@ -90,6 +53,18 @@ void symbol_begin() {
   absolute_symbol.coff.scnum = -1;
   absolute_symbol.value.op = expr_kind::constant;
   absolute_symbol.frag = &zero_frag;
+}
+
+void coff_symbol_created(symbol* sym) {
+  coff_entry& c = sym->coff;
+  c.type = 0;
+  c.sclass = 0;
+  c.numaux = 0;
+  std::memset(c.aux, 0, sizeof c.aux);
+  c.obj_flags = 0;
+  if (c.name && std::strlen(c.name) > 8) c.obj_flags |= long_name;
+  if (symbol_is_local(sym))
+    c.obj_flags |= not_written;
 }
 
 namespace {

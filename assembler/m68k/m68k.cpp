@@ -1,11 +1,11 @@
 #include "assembler/m68k/m68k.h"
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/statements.h"
 #include "assembler/object/coff_writer.h"
-#include "assembler/object/fixups.h"
 #include "assembler/m68k/m68k_encode.h"
 #include "assembler/m68k/m68k_fixups.h"
 #include "assembler/m68k/m68k_insn.h"
@@ -125,7 +125,8 @@ void md_assemble(char* statement) {
   }
 
   instruction& insn = the_insn;
-  insn = instruction{};
+  static const instruction cleared{};
+  insn = cleared;
   m68k_ip(insn, statement);
   const char* error = insn.error;
   for (int i = 0; !error && i < insn.operand_count && i < max_operands; ++i) error = insn.operands[i].error;

@@ -4,8 +4,9 @@
 #include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/lex.h"
+#include "assembler/core/location.h"
 #include "assembler/core/section_history.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/m68k/mri.h"
 
 namespace {

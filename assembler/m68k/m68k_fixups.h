@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
-#include "assembler/object/fixups.h"
 
 struct writer_target;
 

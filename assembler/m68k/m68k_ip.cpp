@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/core/directives.h"
+#include "assembler/core/directive_table.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
@@ -283,9 +283,17 @@ void m68k_ip(instruction& insn, char* statement) {
   // Looked up without its last dot: move.l as "movel".
   const opcode_variant* first;
   if (dot) {
-    std::string name(written);
-    name.erase(static_cast<std::size_t>(dot - mnemonic), 1);
-    first = opcode_lookup(name);
+    const auto before = static_cast<std::size_t>(dot - mnemonic);
+    char short_name[32];
+    if (written.size() <= sizeof short_name) {
+      std::memcpy(short_name, mnemonic, before);
+      std::memcpy(short_name + before, dot + 1, written.size() - before - 1);
+      first = opcode_lookup(std::string_view(short_name, written.size() - 1));
+    } else {
+      std::string name(written);
+      name.erase(before, 1);
+      first = opcode_lookup(name);
+    }
   } else {
     first = opcode_lookup(written);
   }

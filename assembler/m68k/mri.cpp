@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "assembler/core/cond.h"
-#include "assembler/core/directives.h"
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
@@ -19,7 +18,7 @@
 #include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
 #include "assembler/m68k/m68k.h"
 #include "assembler/m68k/m68k_options.h"

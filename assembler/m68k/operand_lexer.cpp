@@ -10,11 +10,6 @@ bool is_letter_or_digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool register_follows(const char* p) {
-  const char* after;
-  return register_at(p, &after) != 0;
-}
-
 // Whether a "," comes at parenthesis depth 0 before the ")" that matches
 // the "(" just before `p`.
 bool comma_before_close(const char* p) {
@@ -49,10 +44,23 @@ terminal classify_register(std::int32_t number) {
 // "(" is a token before "[" and after "@" or ")" (the MIT forms), and when
 // a register or a "," inside follows; otherwise it opens an expression such
 // as (1+2)*4.
-bool operand_lexer::paren_is_token() const {
+bool operand_lexer::paren_is_token() {
   if (cursor_[1] == '[') return true;
   if (cursor_ > text_ && (cursor_[-1] == '@' || cursor_[-1] == ')')) return true;
   return register_follows(cursor_ + 1) || comma_before_close(cursor_ + 1);
+}
+
+// The text does not change while the lexer runs (an expression's end is
+// cut only while the expression parser reads it), and the expression parser
+// creates only symbols that were missing, which are no registers: an answer
+// for a position stays right for the whole operand.
+std::int32_t operand_lexer::register_at_cached(const char* p, const char** after) {
+  if (p != cached_at_) {
+    cached_at_ = p;
+    cached_number_ = register_at(p, &cached_after_);
+  }
+  if (cached_number_ != 0) *after = cached_after_;
+  return cached_number_;
 }
 
 terminal operand_lexer::next(operand_value& value) {
@@ -94,7 +102,7 @@ terminal operand_lexer::next(operand_value& value) {
       break;
   }
   const char* after;
-  if (std::int32_t number = register_at(cursor_, &after)) return register_token(number, after, value);
+  if (std::int32_t number = register_at_cached(cursor_, &after)) return register_token(number, after, value);
   return expression_token(value);
 }
 

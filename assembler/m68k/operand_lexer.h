@@ -38,8 +38,18 @@ class operand_lexer {
   operand_grammar::terminal register_token(std::int32_t number, const char* after,
                                            operand_value& value);
   operand_grammar::terminal expression_token(operand_value& value);
-  bool paren_is_token() const;
+  bool paren_is_token();
+  // register_at, remembering the last answer: the lexer asks about the same
+  // text up to three times (for "-(", for "(" and for the register itself).
+  std::int32_t register_at_cached(const char* p, const char** after);
+  bool register_follows(const char* p) {
+    const char* after;
+    return register_at_cached(p, &after) != 0;
+  }
 
   char* text_;
   char* cursor_;
+  const char* cached_at_ = nullptr;
+  const char* cached_after_ = nullptr;
+  std::int32_t cached_number_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
+#include "assembler/m68k/operand_fast.h"
 #include "assembler/m68k/operand_grammar.h"
 #include "assembler/m68k/operand_lexer.h"
 
@@ -228,11 +229,13 @@ parse_stacks& shared_stacks() {
   return stacks;
 }
 
-// The LALR(1) parse over the lexer's tokens.
+// The LALR(1) parse over the lexer's tokens, beginning with those the fast
+// path already took (if any).
 class operand_parser {
  public:
-  operand_parser(char* text, operand& op)
-      : lexer_(text), op_(op), states_(shared_stacks().states), values_(shared_stacks().values) {
+  operand_parser(operand_lexer& lexer, operand& op, const lexed_tokens* taken)
+      : lexer_(lexer), taken_(taken), op_(op), states_(shared_stacks().states),
+        values_(shared_stacks().values) {
     states_.clear();
     values_.clear();
     states_.reserve(initial_stack_room);
@@ -247,8 +250,14 @@ class operand_parser {
     operand_value token_value;
     for (;;) {
       if (!have_token) {
-        token_value = operand_value{};
-        token = lexer_.next(token_value);
+        if (taken_ && next_taken_ < taken_->count) {
+          const lexed_token& t = (*taken_)[next_taken_++];
+          token = t.kind;
+          token_value = t.value;
+        } else {
+          token_value = operand_value{};
+          token = lexer_.next(token_value);
+        }
         have_token = true;
       }
       const action& a = t.at(states_.back(), token);
@@ -293,7 +302,9 @@ class operand_parser {
     return 2;
   }
 
-  operand_lexer lexer_;
+  operand_lexer& lexer_;
+  const lexed_tokens* taken_;
+  int next_taken_ = 0;
   operand& op_;
   std::vector<std::uint16_t>& states_;
   std::vector<operand_value>& values_;
@@ -317,7 +328,17 @@ void operand_error(const char* message) {
 int operand_parse(char* text, operand& op) {
   operand_reset(op);
   current_operand_scope scope(op);
-  return operand_parser(text, op).run();
+  operand_lexer lexer(text);
+  lexed_tokens taken;
+  if (operand_fast_parse(lexer, op, taken)) return 0;
+  return operand_parser(lexer, op, &taken).run();
+}
+
+int operand_parse_full(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  operand_lexer lexer(text);
+  return operand_parser(lexer, op, nullptr).run();
 }
 
 char* operand_split(char* text, operand& op) {

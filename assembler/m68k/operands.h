@@ -77,6 +77,9 @@ char* operand_split(char* text, operand& op);
 // operand ("parse error"), 2 when the parser's stack overflowed ("parser
 // stack overflow").
 int operand_parse(char* text, operand& op);
+// The same through the grammar's tables alone, without the fast path for
+// the common forms (for comparing the two).
+int operand_parse_full(char* text, operand& op);
 
 // Stores `message` as the error of the operand being parsed (replacing an
 // earlier one). Outside a parse it does nothing.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assembler/core/frags.h"
+#include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
@@ -69,6 +70,9 @@ void register_symbols_setup() {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     enter_register(name, entry.number);
   }
+  // Register names are looked up for nearly every operand: keep them apart
+  // from the program's symbols, which may be millions.
+  symbol_index->pin_entries();
 }
 
 std::int32_t register_at(const char* text, const char** after) {

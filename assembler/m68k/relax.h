@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
-#include "assembler/object/fixups.h"
 
 // A state is 4 * group + size.
 enum : unsigned {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <unordered_set>
 
-#include "assembler/core/directives.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
@@ -14,9 +13,8 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/pool.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/core/symbols.h"
-#include "assembler/object/coff_directives.h"
 #include "assembler/object/coff_sections.h"
 #include "objlib/coff_records.h"
 
@@ -146,6 +144,9 @@ symbol* take_over_placeholder(symbol* record) {
   coff_transfer_symbol_links(record, placeholder);
   return placeholder;
 }
+
+// Told of the high-level source line a line-number directive names.
+void (*ln_listener)(unsigned line) = nullptr;
 
 }  // namespace
 
@@ -375,4 +376,26 @@ symbol* struct_tag_lookup_or_make(std::string_view name) {
   tag_placeholders.insert(tag);
   struct_tag_add(pool_copy(name), tag);
   return tag;
+}
+
+void coff_set_ln_listener(void (*listener)(unsigned line)) { ln_listener = listener; }
+
+void coff_ln(int appline) {
+  if (!appline && coff_def_in_progress()) {
+    report_warning(".ln pseudo-op inside .def/.endef: ignored.");
+    skip_rest_silently();
+    return;
+  }
+  std::int32_t line = expect_absolute();
+  // Line number 0 marks a function's entry and names the function's symbol
+  // (.endef makes those); a line-number directive has no function, so a
+  // number whose 16-bit entry would read 0 makes no entry.
+  if (static_cast<std::uint16_t>(line) != 0)
+    add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
+  if (settings.listing_flags && ln_listener) {
+    auto listed = static_cast<std::uint32_t>(line);
+    if (!appline) listed += static_cast<std::uint32_t>(coff_function_first_line()) - 1u;
+    ln_listener(listed);
+  }
+  expect_end_of_statement();
 }

@@ -26,6 +26,9 @@ bool coff_def_in_progress();
 std::int32_t coff_function_first_line();
 
 // Directive routines.
+// .ln and .appline (`appline` 1), the line-number directives of the object
+// format's list; .line outside a definition is .ln.
+void coff_ln(int appline);
 void coff_def(int);
 void coff_dim(int);
 void coff_endef(int);
@@ -35,6 +38,11 @@ void coff_size(int);
 void coff_tag(int);
 void coff_type(int);
 void coff_val(int);
+
+// The listing's mark of the current high-level source line, called by .ln
+// (line plus the function's first line, minus 1) and .appline (the line as
+// given) while a listing is produced. Optional.
+void coff_set_ln_listener(void (*listener)(unsigned line));
 
 // The structure-tag table: tag name to tag symbol. The name text must live
 // to the end of the run (the table keeps the pointer). struct_tag_add

@@ -13,7 +13,7 @@
 #include "assembler/core/pool.h"
 #include "assembler/core/section_history.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/object/coff_debug.h"
 #include "assembler/object/coff_sections.h"
 
@@ -148,9 +148,6 @@ void select_named_section() {
   section_table_entry(seg).header.flags |= flags;
 }
 
-// Told of the high-level source line a line-number directive names.
-void (*ln_listener)(unsigned line) = nullptr;
-
 }  // namespace
 
 std::span<const pseudo_entry> object_pseudo_list() { return object_list; }
@@ -216,26 +213,4 @@ void coff_ident(int) {
   section_by_name(".comment", 0);
   dir_string(1);
   subseg_set_rest(old_segment, old_subsection);
-}
-
-void coff_set_ln_listener(void (*listener)(unsigned line)) { ln_listener = listener; }
-
-void coff_ln(int appline) {
-  if (!appline && coff_def_in_progress()) {
-    report_warning(".ln pseudo-op inside .def/.endef: ignored.");
-    skip_rest_silently();
-    return;
-  }
-  std::int32_t line = expect_absolute();
-  // Line number 0 marks a function's entry and names the function's symbol
-  // (.endef makes those); a line-number directive has no function, so a
-  // number whose 16-bit entry would read 0 makes no entry.
-  if (static_cast<std::uint16_t>(line) != 0)
-    add_line_entry(nullptr, frag_offset_now(), static_cast<unsigned>(line), current_frag);
-  if (settings.listing_flags && ln_listener) {
-    auto listed = static_cast<std::uint32_t>(line);
-    if (!appline) listed += static_cast<std::uint32_t>(coff_function_first_line()) - 1u;
-    ln_listener(listed);
-  }
-  expect_end_of_statement();
 }

@@ -2,6 +2,13 @@
 // .lcomm, .ident and the line-number directives.
 #pragma once
 
+#include <span>
+
+struct pseudo_entry;
+
+// This module's rows of the directive table.
+std::span<const pseudo_entry> object_pseudo_list();
+
 void coff_section(int);
 // .pushsection NAME[,FLAGS]: .section after saving the current place;
 // .popsection returns there; .previous returns to the section before the
@@ -13,9 +20,3 @@ void coff_text(int);
 void coff_data(int);
 void coff_bss(int);
 void coff_ident(int);
-void coff_ln(int appline);
-
-// The listing's mark of the current high-level source line, called by .ln
-// (line plus the function's first line, minus 1) and .appline (the line as
-// given) while a listing is produced. Optional.
-void coff_set_ln_listener(void (*listener)(unsigned line));

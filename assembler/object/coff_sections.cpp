@@ -92,18 +92,6 @@ segment coff_section_slot(const char* name) {
   return static_cast<segment>(s);
 }
 
-void coff_symbol_created(symbol* sym) {
-  coff_entry& c = sym->coff;
-  c.type = 0;
-  c.sclass = 0;
-  c.numaux = 0;
-  std::memset(c.aux, 0, sizeof c.aux);
-  c.obj_flags = 0;
-  if (c.name && std::strlen(c.name) > 8) c.obj_flags |= long_name;
-  if (symbol_is_local(sym))
-    c.obj_flags |= not_written;
-}
-
 symbol* make_file_symbol(const char* name) {
   symbol* sym = symbol_make_chained_as_named(".file", seg_debug, 0, &zero_frag);
   sym->coff.sclass = coff_class_file;

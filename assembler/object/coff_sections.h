@@ -26,7 +26,7 @@ struct line_entry {
 
 // One entry per segment number. Entries 1-9 can hold a section; a section
 // exists when its header name is non-empty. The fixup chain of a section is
-// kept by the fixup module (segment_fixups in assembler/object/fixups.h).
+// kept by the fixup module (segment_fixups in assembler/core/fixups.h).
 struct section_entry {
   subsection* first_subsection = nullptr;  // subsection 0 (segments 1-10)
   coff_scnhdr header;
@@ -64,12 +64,6 @@ int coff_section_find(const char* name);
 // (1-9). With all taken: the error "Too many new sections; can't add" and the
 // current segment.
 segment coff_section_slot(const char* name);
-
-// Object part of a new symbol: clears the COFF entry, marks long names and
-// the symbols left out of the object (register symbols, ".L" and ".." names
-// unless -L, generated local-label names with the byte 1 or 2). The symbol table calls it for every
-// symbol it creates.
-void coff_symbol_created(symbol* sym);
 
 // File symbol ".file" for `name` (kept by reference: the text must live to
 // the end of the run), moved to the front of the symbol chain.

@@ -12,7 +12,6 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/m68k/m68k_fixups.h"
 #include "objlib/coff_records.h"
 #include "objlib/dax.h"
 
@@ -20,7 +19,8 @@ namespace {
 
 constexpr const char* source_name = "obj-format";
 
-writer_target target_ops = m68k_writer_target();
+// The target's operations, installed when the target starts.
+writer_target target_ops;
 frag_converter converter = nullptr;
 dax_handle* output_handle = nullptr;
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
-#include "assembler/object/fixups.h"
 
 // What the writer needs from the target. The 680x0 operations are installed
 // from the start (m68k_writer_target); the frag conversion comes from the

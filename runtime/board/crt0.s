@@ -48,7 +48,9 @@ _start:
 5:	bra.s	5b
 
 | An exception with no handler of its own stops the program with status
-| 128 plus the vector number, taken from the exception frame's format word.
+| 128 plus the vector number, taken from the exception frame's format word
+| (68010 and later; the 68000's frame has none, so there the number is not
+| meaningful, only the stop).
 	.globl	__vyr_unexpected
 __vyr_unexpected:
 	move.w	6(%sp),%d0

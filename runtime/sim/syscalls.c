@@ -69,9 +69,9 @@ int gettimeofday(void *tv, void *tz) { return (int)call(sys_gettimeofday, (long)
 int isatty(int fd)
 {
     unsigned char termios[64];
-    int saved = errno;
-    if (__vyr_syscall(sys_ioctl, fd, 0x5401, (long)termios, 0, 0) == 0) return 1;
-    errno = saved == 0 ? 25 /* ENOTTY */ : saved;
+    long r = __vyr_syscall(sys_ioctl, fd, 0x5401, (long)termios, 0, 0);
+    if (r == 0) return 1;
+    errno = (int)-r; /* ENOTTY for a file or pipe, EBADF for a closed fd */
     return 0;
 }
 

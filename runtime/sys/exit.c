@@ -1,6 +1,8 @@
 /* exit and the handlers registered to run at it: atexit functions and the
- * destructors of C++ static objects (__cxa_atexit), last registered first.
- * A fixed table: registration fails (non-zero) once it is full. */
+ * destructors of C++ static objects (__cxa_atexit), last registered first,
+ * then the .fini_array table from its last entry to its first (functions
+ * marked destructor). A fixed table: registration fails (non-zero) once it
+ * is full. */
 #include "sys.h"
 
 enum { max_handlers = 64 };
@@ -16,6 +18,10 @@ static int handler_count;
 void *__dso_handle = &__dso_handle;
 
 int errno;
+
+/* Bounds of .fini_array, defined by the linker. */
+extern void (*__fini_array_start[])(void);
+extern void (*__fini_array_end[])(void);
 
 int __cxa_atexit(void (*fn)(void *), void *arg, void *dso)
 {
@@ -46,6 +52,10 @@ void exit(int status)
             handlers[handler_count].fn(handlers[handler_count].arg);
         else
             ((void (*)(void))handlers[handler_count].fn)();
+    }
+    {
+        void (**fn)(void) = __fini_array_end;
+        while (fn != __fini_array_start) (*--fn)();
     }
     _exit(status);
 }

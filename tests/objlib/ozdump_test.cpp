@@ -313,8 +313,10 @@ TEST_F(ozdump_test, bad_input_gives_a_message_and_status_1) {
       {{cut}, "ozdump: " + cut + ": 12 symbol-table entries at offset 216 run past the end of the file\n"},
       {{text}, "ozdump: " + text + ": not a COFF object for the m68k (magic 0x6865, expected 0x0150)\n"},
       {{missing}, "ozdump: " + missing + ": " + std::strerror(ENOENT) + "\n"},
-      {{"-x", object}, "ozdump: unknown option '-x'\nusage: ozdump [-t] [-h] [-s] [-r] [-l] [-y] [-S] FILE...\n"},
-      {{"-t"}, "ozdump: no input file\nusage: ozdump [-t] [-h] [-s] [-r] [-l] [-y] [-S] FILE...\n"},
+      {{"-x", object}, "ozdump: unknown option '-x'\nusage: ozdump [-t] [-h] [-s] [-r] [-l] [-y] [-S] FILE...\n"
+       "       ozdump -d [--syntax=mit|motorola] [--cpu=LIST] [--start=ADDRESS] FILE...\n"},
+      {{"-t"}, "ozdump: no input file\nusage: ozdump [-t] [-h] [-s] [-r] [-l] [-y] [-S] FILE...\n"
+       "       ozdump -d [--syntax=mit|motorola] [--cpu=LIST] [--start=ADDRESS] FILE...\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args[0]);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/core/symbols.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 #include "assembler/m68k/m68k_fixups.h"
 #include "objlib/coff_reader.h"
 

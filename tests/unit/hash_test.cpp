@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,18 +27,69 @@ std::vector<std::string> keys_with_home(const hash_table& t, std::uint32_t slot,
   return found;
 }
 
-TEST(hash, hash_code_by_hand) {
+TEST(hash, hash_code_reference_values) {
+  // Worked out with a separate implementation of the mixing steps: the
+  // length, each 8-byte little-endian word and the final partial word are
+  // multiplied in, then h ^= h >> 29, h *= 0xbf58476d1ce4e5b9, h ^= h >> 32.
+  struct {
+    std::string_view key;
+    std::uint32_t code;
+    std::uint32_t home;  // in a new table of 2048 slots
+  } const cases[] = {
+      {std::string_view(""), 0xea3d3dfc, 1532},
+      {"a", 0x63e3b38c, 908},
+      {"\xff", 0x8d99fb7a, 890},  // a byte above 127 counts as itself
+      {"abcdefgh", 0xcb41c030, 48},   // one whole word, an empty tail
+      {"abcdefghi", 0x848bcaa1, 673}, // a word and a one-byte tail
+      {"L0", 0x99836054, 84},
+      {"L1", 0x311e5623, 1571},
+  };
   hash_table t;
-  // Size 2^11: h = h + c; h = (h >> 8) + h * 8 + c per byte.
-  EXPECT_EQ(t.home_slot("a"), 873u);  // 97 -> 0 + 776 + 97
-  // Bytes above 127 count as negative: 0xff is -1 -> -1 + -8 + -1 = -10.
-  EXPECT_EQ(hash_code("\xff", 11), -10);
-  EXPECT_EQ(t.home_slot("\xff"), 2038u);
-  EXPECT_EQ(hash_code("\x80", 11), -1153);  // -1 - 1024 - 128
-  EXPECT_EQ(t.home_slot("\x80"), 895u);
-  // The shift depends on the size: 2^12 shifts by 9.
-  EXPECT_EQ(hash_code("ab", 12), ((((97 >> 9) + 97 * 8 + 97) + 98) >> 9) +
-                                     (((97 >> 9) + 97 * 8 + 97) + 98) * 8 + 98);
+  for (const auto& c : cases) {
+    EXPECT_EQ(hash_code(c.key), c.code) << c.key;
+    EXPECT_EQ(t.home_slot(c.key), c.home) << c.key;
+  }
+  // The code does not depend on the table's size: growing keeps the low bits.
+  auto keys = make_keys(1100, "g");
+  for (auto& k : keys) ASSERT_EQ(t.add(k.c_str(), &k), nullptr);
+  ASSERT_EQ(t.slot_count(), 4096u);
+  EXPECT_EQ(t.home_slot("a"), 0x63e3b38cu & 4095u);
+}
+
+// Families of similar names, as compilers and generators write them, spread
+// over the table: the walk from a key's home slot to the key stays short.
+TEST(hash, similar_names_make_no_long_runs) {
+  for (const std::string prefix : {"L", ".L", "sym_", "x", "LBB0_"}) {
+    hash_table t;
+    auto keys = make_keys(200000, prefix);
+    for (auto& k : keys) ASSERT_EQ(t.add(k.c_str(), &k), nullptr);
+    std::uint64_t total = 0;
+    std::uint32_t longest = 0;
+    for (auto& k : keys) {
+      long slot = t.slot_of(k);
+      ASSERT_GE(slot, 0);
+      std::uint32_t distance = (static_cast<std::uint32_t>(slot) - t.home_slot(k)) & t.mask();
+      total += distance;
+      longest = std::max(longest, distance);
+    }
+    // With a quarter to a half of the slots in use, random homes give a mean
+    // walk below one slot and a longest one of a few dozen.
+    EXPECT_LT(static_cast<double>(total) / keys.size(), 1.0) << prefix;
+    EXPECT_LT(longest, 100u) << prefix;
+  }
+}
+
+TEST(hash, keys_of_other_lengths_or_with_a_nul_are_other_keys) {
+  hash_table t;
+  std::string ab = "ab", abc = "abc";
+  int v1 = 1, v2 = 2;
+  ASSERT_EQ(t.add(ab.c_str(), &v1), nullptr);
+  ASSERT_EQ(t.add(abc.c_str(), &v2), nullptr);
+  EXPECT_EQ(t.lookup("ab"), &v1);
+  EXPECT_EQ(t.lookup("abc"), &v2);
+  EXPECT_EQ(t.lookup(std::string_view("ab\0c", 4)), nullptr);
+  EXPECT_EQ(t.lookup(std::string_view("abc", 2)), &v1);  // a prefix as its own key
+  EXPECT_EQ(t.lookup(""), nullptr);
 }
 
 TEST(hash, growth_after_half_full) {
@@ -115,6 +168,74 @@ TEST(hash, probe_wraps_past_the_guard) {
   EXPECT_EQ(t.lookup(keys[2]), &v[2]);
   EXPECT_EQ(t.remove(keys[1]), &v[1]);
   EXPECT_EQ(t.lookup(keys[2]), &v[2]);
+}
+
+TEST(hash, pinned_entries_behave_as_the_others) {
+  hash_table t;
+  auto early = make_keys(300, "%r");
+  auto later = make_keys(5000, "L");
+  std::vector<int> v(6000);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(t.add(early[i].c_str(), &v[i]), nullptr);
+  t.pin_entries();
+  EXPECT_EQ(t.pinned(), 300u);
+  EXPECT_EQ(t.used(), 300u);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(t.add(later[i].c_str(), &v[300 + i]), nullptr);
+  EXPECT_EQ(t.used(), 5300u);
+  EXPECT_EQ(t.pinned(), 300u);  // later keys go to the main table, which grew
+  EXPECT_EQ(t.slot_count(), 16384u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(t.lookup(early[i]), &v[i]);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(t.lookup(later[i]), &v[300 + i]);
+  // A pinned key is present for add, replaced by put, and removed where it is.
+  std::string copy = early[7];
+  EXPECT_STREQ(t.add(copy.c_str(), &v[5999]), "exists");
+  EXPECT_EQ(t.lookup(early[7]), &v[7]);
+  EXPECT_EQ(t.put(copy.c_str(), &v[5999]), nullptr);
+  EXPECT_EQ(t.lookup(early[7]), &v[5999]);
+  EXPECT_EQ(t.used(), 5300u);
+  EXPECT_EQ(t.remove(early[7]), &v[5999]);
+  EXPECT_EQ(t.lookup(early[7]), nullptr);
+  EXPECT_EQ(t.remove(early[7]), nullptr);
+  EXPECT_EQ(t.used(), 5299u);
+  // Added again, it is an ordinary key of the main table.
+  EXPECT_EQ(t.add(early[7].c_str(), &v[7]), nullptr);
+  EXPECT_EQ(t.lookup(early[7]), &v[7]);
+  EXPECT_GE(t.slot_of(early[7]), 0);
+  EXPECT_EQ(t.remove(later[0]), &v[300]);
+  EXPECT_EQ(t.lookup(later[0]), nullptr);
+  // Every entry is visited once.
+  std::size_t visited = 0;
+  t.for_each([&](const char*, void*) { ++visited; });
+  EXPECT_EQ(visited, t.used());
+  EXPECT_EQ(visited, 5299u);
+}
+
+// Adding and removing over and over (as the formal parameters of macros
+// do) keeps a small table small, and the entries that stay are still found
+// and visited in the order they were added.
+TEST(hash, long_add_and_remove_churn) {
+  hash_table t;
+  auto stay = make_keys(10, "keep");
+  auto passing = make_keys(20000, "tmp");
+  int v = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(t.add(stay[i].c_str(), &stay[i]), nullptr);
+    for (int j = 0; j < 2000; ++j) {
+      const std::string& k = passing[i * 2000 + j];
+      ASSERT_EQ(t.add(k.c_str(), &v), nullptr);
+      ASSERT_EQ(t.remove(k), &v);
+    }
+  }
+  EXPECT_EQ(t.used(), 10u);
+  EXPECT_EQ(t.slot_count(), 2048u);
+  for (auto& k : stay) EXPECT_EQ(t.lookup(k), &k);
+  for (auto& k : passing) EXPECT_EQ(t.lookup(k), nullptr);
+  std::vector<std::string> order;
+  t.for_each([&](const char* k, void*) { order.push_back(k); });
+  EXPECT_EQ(order, stay);
+  // A removed key can come back.
+  ASSERT_EQ(t.add(passing[0].c_str(), &v), nullptr);
+  EXPECT_EQ(t.lookup(passing[0]), &v);
+  EXPECT_EQ(t.used(), 11u);
 }
 
 TEST(hash, free_function_interface) {

@@ -1,4 +1,4 @@
-#include "assembler/object/fixups.h"
+#include "assembler/core/fixups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,13 @@
 /* 64-bit integers: arithmetic, division, shifts, comparisons, and a
- * pseudo-random generator whose whole sequence depends on them. */
+ * pseudo-random generator whose whole sequence depends on them; at the end
+ * the atexit handlers (last registered first), then a destructor function. */
 #include "print.h"
+
+int atexit(void (*fn)(void));
+
+static void first_registered(void) { print_str("atexit first\n"); }
+static void second_registered(void) { print_str("atexit second\n"); }
+__attribute__((destructor)) static void finish(void) { print_str("destructor\n"); }
 
 static unsigned long long state = 88172645463325252ull;
 
@@ -26,6 +33,8 @@ int main(void)
 {
     int i;
     long long acc = 0;
+    atexit(first_registered);
+    atexit(second_registered);
     for (i = 0; i < 200; i++) {
         unsigned long long a = next(), b = next() >> (i % 64);
         long long sa = (long long)a, sb = (long long)b;

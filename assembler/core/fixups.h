@@ -36,8 +36,7 @@ struct fixup_chain {
 };
 // Chain of a section (1-10).
 fixup_chain& segment_fixups(unsigned seg);
-// Makes the chain of a section current (absolute leaves the current one).
-void fixup_chain_select(unsigned seg);
+// The chain of current_fixup_segment, which new fixups join.
 fixup_chain& current_fixup_chain();
 
 // Where new fixups come from, for their messages; the input layer's

@@ -1,19 +1,18 @@
-#include "assembler/core/stabs.h"
+#include "assembler/object/stabs.h"
 
 #include <algorithm>
 #include <string>
 
 #include "assembler/core/data.h"
-#include "assembler/core/directives.h"
+#include "assembler/core/fixups.h"
 #include "assembler/core/frags.h"
 #include "assembler/core/input.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/listing.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
-#include "assembler/core/statements.h"
+#include "assembler/core/statement_parse.h"
 #include "assembler/object/coff_sections.h"
-#include "assembler/object/fixups.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "assembler/object/fixups.h"
+#include "assembler/core/fixups.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +8,6 @@
 namespace {
 
 fixup_chain chains[seg_e9 + 1];
-fixup_chain* current_chain = &chains[seg_text];
 position_provider position_source = nullptr;
 unsigned alignments[segment_count] = {};
 relax_target target;
@@ -34,11 +33,7 @@ fixup_chain& segment_fixups(unsigned seg) {
   return chains[seg];
 }
 
-void fixup_chain_select(unsigned seg) {
-  if (segment_is_section(seg)) current_chain = &chains[seg];
-}
-
-fixup_chain& current_fixup_chain() { return *current_chain; }
+fixup_chain& current_fixup_chain() { return chains[current_fixup_segment]; }
 
 void fixup_set_position_provider(position_provider provider) { position_source = provider; }
 
@@ -61,11 +56,12 @@ fixup* fix_new_internal(frag* f, std::int32_t where, int size, symbol* add, symb
     fx->file = pos.file;
     fx->line = pos.line;
   }
-  if (current_chain->tail)
-    current_chain->tail->next = fx;
+  fixup_chain& chain = current_fixup_chain();
+  if (chain.tail)
+    chain.tail->next = fx;
   else
-    current_chain->root = fx;
-  current_chain->tail = fx;
+    chain.root = fx;
+  chain.tail = fx;
   return fx;
 }
 

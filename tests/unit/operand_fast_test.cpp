@@ -1,0 +1,253 @@
+// The fast path of the operand parser against the grammar's tables: every
+// operand text gives the same result, record and messages either way. The
+// texts are the operand fields of the end-to-end case tables and random
+// strings of operand pieces; the common forms are checked to take the fast
+// path at all.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assembler/core/expr.h"
+#include "assembler/core/frags.h"
+#include "assembler/core/messages.h"
+#include "assembler/core/symbols.h"
+#include "assembler/m68k/operand_fast.h"
+#include "assembler/m68k/operands.h"
+#include "assembler/m68k/registers.h"
+
+namespace {
+
+class assembler_environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    symbol_begin();
+    frag_start();
+    subsections_begin();
+    expr_init();
+    register_symbols_setup();
+  }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new assembler_environment);
+
+std::vector<std::string> messages;
+void collect(const char* text, bool is_error) {
+  messages.push_back(std::string(is_error ? "E " : "W ") + text);
+}
+
+struct outcome {
+  int result = 0;
+  operand op;
+  std::string text_after;
+  std::vector<std::string> messages;
+};
+
+outcome parse_with(int (*parse)(char*, operand&), const std::string& text) {
+  outcome o;
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  messages.clear();
+  o.result = parse(buffer.data(), o.op);
+  o.text_after = buffer.data();
+  o.messages = messages;
+  return o;
+}
+
+bool same_expression(const expression& a, const expression& b, int depth);
+
+// The same symbol, or two symbols that each parse made for itself (the
+// symbol of a compound expression, of the current position) alike in name,
+// segment, frag and value.
+bool same_symbol(const symbol* a, const symbol* b, int depth) {
+  if (a == b) return true;
+  if (!a || !b || depth > 20) return false;
+  const char* name_a = a->coff.name ? a->coff.name : "";
+  const char* name_b = b->coff.name ? b->coff.name : "";
+  if (std::strcmp(name_a, name_b) != 0 || symbol_lookup(name_a) == a || symbol_lookup(name_b) == b)
+    return false;
+  return symbol_segment(a) == symbol_segment(b) && a->frag == b->frag &&
+         same_expression(a->value, b->value, depth + 1);
+}
+
+bool same_expression(const expression& a, const expression& b, int depth) {
+  return a.op == b.op && a.number == b.number && a.is_unsigned == b.is_unsigned &&
+         same_symbol(a.add_symbol, b.add_symbol, depth) && same_symbol(a.op_symbol, b.op_symbol, depth);
+}
+
+void expect_same_expression(const sized_expression& a, const sized_expression& b, const std::string& what) {
+  EXPECT_EQ(a.size, b.size) << what;
+  EXPECT_TRUE(same_expression(a.exp, b.exp, 0)) << what;
+}
+
+// Parses `text` both ways and compares everything either parse gives.
+void expect_same_parse(const std::string& text) {
+  outcome full = parse_with(operand_parse_full, text);
+  outcome fast = parse_with(operand_parse, text);
+  const std::string what = "operand `" + text + "'";
+  ASSERT_EQ(full.result, fast.result) << what;
+  EXPECT_EQ(full.text_after, text) << what;
+  EXPECT_EQ(fast.text_after, text) << what;
+  EXPECT_EQ(full.messages, fast.messages) << what;
+  const operand& a = full.op;
+  const operand& b = fast.op;
+  EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
+  if (a.error && b.error) EXPECT_STREQ(a.error, b.error) << what;
+  EXPECT_EQ(a.mode, b.mode) << what;
+  EXPECT_EQ(a.reg, b.reg) << what;
+  EXPECT_EQ(a.mask, b.mask) << what;
+  EXPECT_EQ(a.index_reg, b.index_reg) << what;
+  EXPECT_EQ(a.index_size, b.index_size) << what;
+  EXPECT_EQ(a.index_scale, b.index_scale) << what;
+  expect_same_expression(a.disp, b.disp, what + " disp");
+  expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
+}
+
+// The operand fields of one source line: the text after the first word
+// (after a label, if any), cut at commas outside parentheses and brackets,
+// and that text whole as well.
+void add_operand_fields(const std::string& line, std::vector<std::string>& out) {
+  std::size_t p = line.find_first_not_of(" \t");
+  if (p == std::string::npos) return;
+  std::size_t word_end = line.find_first_of(" \t", p);
+  if (word_end == std::string::npos) return;
+  if (line[word_end - 1] == ':') {  // a label: the mnemonic follows
+    p = line.find_first_not_of(" \t", word_end);
+    if (p == std::string::npos) return;
+    word_end = line.find_first_of(" \t", p);
+    if (word_end == std::string::npos) return;
+  }
+  std::size_t start = line.find_first_not_of(" \t", word_end);
+  if (start == std::string::npos) return;
+  std::string rest = line.substr(start);
+  if (std::size_t comment = rest.find('|'); comment != std::string::npos) rest.resize(comment);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  out.push_back(rest);
+  int depth = 0;
+  std::string field;
+  for (char c : rest) {
+    if (c == '(' || c == '[') ++depth;
+    if (c == ')' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      out.push_back(field);
+      field.clear();
+      continue;
+    }
+    field += c;
+  }
+  out.push_back(field);
+}
+
+TEST(operand_fast, same_as_the_full_parser_on_the_case_tables) {
+  std::vector<std::string> operands;
+  const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
+    if (entry.path().extension() != ".t") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("| ")) add_operand_fields(line.substr(2), operands);
+  }
+  ASSERT_GT(operands.size(), 1000u);
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (const std::string& text : operands) expect_same_parse(text);
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+TEST(operand_fast, same_as_the_full_parser_on_random_operands) {
+  static const char* const pieces[] = {
+      "%d0", "%d7", "%a0", "%a6", "%sp", "%fp", "%fp2", "%pc", "%zpc", "%za1", "%zd3", "%sr",
+      "%fpcr", "%usp", "%d1.w", "%d2.l", "%a3.l*4", "%d4*8", "%d5:w", "%d6.x", "%a1*3", "(",
+      ")", "(", ")", ",", ",", "-", "+", "#", "&", "@", "[", "]", "/", ":", " ", "8", "-12",
+      "0x7fff", "1+2", "lbl", "L42", ".L3", "lbl.w", "4:l", "'a", "1f", "*", "d0", "$", "\"",
+  };
+  constexpr int piece_count = sizeof pieces / sizeof pieces[0];
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> length(1, 8), piece(0, piece_count - 1);
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 100000 && !HasFailure(); ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    expect_same_parse(text);
+  }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+// The shapes of the common forms filled with every kind of register and
+// value, so that each register kind meets each place of each form.
+TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
+  static const char* const shapes[] = {
+      "R", "#E", "&E", "E", "(R)", "(R)+", "-(R)", "E(R)", "(E,R)", "E(R,R)", "(R,R)",
+      "(E,R,R)", "(R,R,R)", "E(R,R,R)", "-(R)+", "(R)-", "#R", "E(E,R)", "(R,E)", "([E,R],R)",
+  };
+  static const char* const registers[] = {
+      "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp0", "%fp7", "%pc", "%zpc", "%za0", "%za7",
+      "%zd0", "%zd7", "%sr", "%ccr", "%fpcr", "%fpiar", "%usp", "%vbr", "%d1.w", "%d2.l",
+      "%a3.w", "%a4.l", "%d5*2", "%a6*8", "%d6.l*4", "%a1:w:2", "%zd1.l", "%za2.w*4", "%d0.x",
+      "%d0*3", "%D3", "%A2", "%PC", "%cop0",
+  };
+  static const char* const values[] = {
+      "0", "8", "-4", "0x7fff", "32768", "lbl", "L7", ".L1", "lbl+4", "lbl-L7", "(1+2)", "2*3",
+      "lbl.w", "lbl:l", "4.b", "1f", "'x", "*", "*+6", "-lbl", "~1", "0b101", "077",
+  };
+  std::mt19937 random(68000);
+  auto pick = [&](auto& table) {
+    return table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(random)];
+  };
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 60000 && !HasFailure(); ++i) {
+    std::string text;
+    for (const char* c = pick(shapes); *c; ++c) {
+      if (*c == 'R') text += pick(registers);
+      else if (*c == 'E') text += pick(values);
+      else text += *c;
+    }
+    expect_same_parse(text);
+  }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+// The common forms are taken by the fast path itself (and still agree).
+TEST(operand_fast, common_forms_take_the_fast_path) {
+  const char* const forms[] = {
+      "%d3", "%a5", "%sp", "%fp1", "%fpsr", "%sr", "%usp", "#12", "#-1", "&7", "#lbl+4",
+      "lbl", "0x1234", "L9.w", "4:l", "(%a2)", "(%a2)+", "-(%sp)", "16(%a0)", "-4(%fp)",
+      "lbl(%pc)", "(8,%a1)", "(lbl,%pc)", "8(%a0,%d1)", "8(%a0,%d1.l*4)", "8(%a0,%a2.w)", "(%a0,%a1)", "8(%pc,%a1)", "(4,%pc,%sp)",
+      "lbl(%pc,%d0.w*2)", "(%a0,%d1)", "(%a0,%d1.l*8)", "(8,%a0,%d1.w*2)", "(lbl,%pc,%a3.l)",
+      "(-8,%a0,%d1)", "(1+2)*4", "%D0", "%A0@", "(%a0)",
+  };
+  report_set_listing_sink(collect);
+  for (const char* form : forms) {
+    if (std::strcmp(form, "%A0@") == 0) continue;  // MIT forms go to the full parser
+    std::string text = form;
+    operand op;
+    operand_reset(op);
+    operand_lexer lexer(text.data());
+    lexed_tokens taken;
+    EXPECT_TRUE(operand_fast_parse(lexer, op, taken)) << form;
+    expect_same_parse(form);
+  }
+  // Forms the fast path leaves: what it read is handed on.
+  for (const char* form : {"%d0-%d3/%a0", "%a0@(8)", "([8,%a0],%d1,4)", "(%d0)", "(%za0)",
+                           "(8,%d0,%a0)", "8(%pc,%pc)", "%d0:%d1"}) {
+    std::string text = form;
+    operand op;
+    operand_reset(op);
+    operand_lexer lexer(text.data());
+    lexed_tokens taken;
+    EXPECT_FALSE(operand_fast_parse(lexer, op, taken)) << form;
+    EXPECT_GE(taken.count, 1) << form;
+    expect_same_parse(form);
+  }
+  report_set_listing_sink(nullptr);
+}
+
+}  // namespace
