@@ -3,12 +3,14 @@
 time, math.h), built with vyr against the newlib build and run under
 qemu-m68k, against the same programs built for and run on the host.
 
-Usage: run_libc.py TARGET_CC VYR QEMU HOST_CC RUNTIME LIBC PROGRAM OPTIONS...
+Usage: run_libc.py TARGET_CC VYR QEMU HOST_CC RUNTIME PROGRAM OPTIONS...
 
 TARGET_CC is libc/tools/target_cc.py (vyr with the condition-code repair,
-as newlib itself is compiled); RUNTIME and LIBC are the run-time and the
-newlib trees given to vyr with -B. Each OPTIONS argument is one set of vyr
-options selecting a library variant ("-m68000", "-m68881", ...).
+as newlib itself is compiled); RUNTIME is the run-time's tree, which holds
+newlib too, given to vyr with -B. The program is linked with nothing but
+-lm: the specs bring libc and its system calls. Each OPTIONS argument is
+one set of vyr options selecting a library variant ("-m68000", "-m68881",
+...).
 
 The host's run gives the expected output and exit status: every line must
 be the same, except in math.c, whose lines end in a result printed with
@@ -47,9 +49,9 @@ def same_line(got: str, want: str, numeric: bool) -> bool:
 
 
 def main(argv):
-    target_cc, vyr, qemu, host_cc, runtime, libc, program = argv[:7]
-    variants = argv[7:]
-    trees = ["-B" + runtime.rstrip("/") + "/", "-B" + libc.rstrip("/") + "/"]
+    target_cc, vyr, qemu, host_cc, runtime, program = argv[:6]
+    variants = argv[6:]
+    trees = ["-B" + runtime.rstrip("/") + "/"]
     numeric = os.path.basename(program) == "math.c"
     env = dict(os.environ, TZ="UTC")
     failures = 0
@@ -64,7 +66,7 @@ def main(argv):
             options = trees + shlex.split(variant)
             obj, target = os.path.join(work, "p.o"), os.path.join(work, "p")
             steps = [[target_cc, vyr, *options, "-O2", "-ffp-contract=off", "-c", program, "-o", obj],
-                     [vyr, *options, obj, "-o", target, "-lm", "-lc", "-lcsim", "-lc"]]
+                     [vyr, *options, obj, "-o", target, "-lm"]]
             for step in steps:
                 r = run(step)
                 if r.returncode:

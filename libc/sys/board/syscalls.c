@@ -14,6 +14,8 @@
 #include <sys/times.h>
 #include <unistd.h>
 
+#include "../exit_hooks.h"
+
 void __board_putchar(int c);
 void __board_exit(int status) __attribute__((noreturn));
 

@@ -14,6 +14,8 @@
 #include <sys/times.h>
 #include <unistd.h>
 
+#include "../exit_hooks.h"
+
 long __libc_linux_call(long number, long a1, long a2, long a3);
 
 /* Linux m68k system call numbers. */
