@@ -1,9 +1,12 @@
 /* setjmp/longjmp across calls (with values kept in volatile locals), and
  * time: the clock is past 2020, gmtime/mktime/strftime agree with the
- * host, atexit handlers run and stdio is flushed at exit. */
+ * host; errno from a failed fopen; at exit the atexit handlers run (last
+ * registered first), then the destructor functions, and stdio is flushed. */
+#include <errno.h>
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static jmp_buf env;
@@ -16,6 +19,7 @@ static void deep(int level)
 
 static void last(void) { printf("atexit: last\n"); }
 static void first(void) { printf("atexit: first\n"); }
+__attribute__((destructor)) static void destructor(void) { printf("destructor\n"); }
 
 int main(void)
 {
@@ -43,6 +47,9 @@ int main(void)
     tm.tm_isdst = 0;
     printf("mktime +40 days: %lld\n", (long long)(mktime(&tm) - fixed));
     printf("clock(): %s\n", clock() >= 0 ? "ok" : "fails");
+    errno = 0;
+    printf("fopen: %s, errno %d: %s\n", fopen("/nonexistent/file", "r") ? "opened" : "failed", errno,
+           strerror(errno));
     atexit(last);
     atexit(first);
     printf("unflushed at exit");
