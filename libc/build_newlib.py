@@ -26,6 +26,7 @@ import argparse
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tarfile
@@ -235,6 +236,12 @@ def main() -> int:
     os.makedirs(work, exist_ok=True)
     start = time.monotonic()
     try:
+        # configure reads /dev/null as an empty file in many places; a
+        # regular file left there by a tool that removed the device makes
+        # its makefiles fail in ways that point nowhere near the cause.
+        if not stat.S_ISCHR(os.stat("/dev/null").st_mode):
+            raise StepFailed("newlib: /dev/null is not a character device (something removed it); "
+                             "configure cannot run until it is restored")
         if not os.path.exists(args.tarball):
             raise StepFailed("newlib: %s not found (Debian package newlib-source)" % args.tarball)
         src = unpack(args.tarball, work)
