@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/setup.sh build
+# The first round also builds newlib with the tool chain, for the library
+# variants its tests use (README.md, "The C library: newlib").
+scripts/setup.sh build -DVYR_NEWLIB=ON -DVYR_NEWLIB_MULTILIBS=m68000,m68020,m68881
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${1:-}" != "--no-sanitize" ]; then
