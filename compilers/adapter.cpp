@@ -56,8 +56,15 @@ bool looks_like_crash(const run_result& r, const std::string& messages) {
                               messages.find("Stack dump:") != std::string::npos);
 }
 
+// Removes a partly written output after a failure. Only a regular file is
+// removed: an output named on the command line may be a device such as
+// /dev/null, which must survive a failed compilation (a link is removed,
+// never what it points to).
 void remove_output(const std::string& path) {
-  if (!path.empty() && path != "-") unlink(path.c_str());
+  if (path.empty() || path == "-") return;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    unlink(path.c_str());
 }
 
 }  // namespace

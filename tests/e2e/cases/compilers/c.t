@@ -120,6 +120,13 @@ $ vyr -c bad.c
 status 1
 stderr any
 absent bad.o
+# An output that is not a regular file is never removed: a failed compile
+# into /dev/null leaves the device as it was (it was deleted before, which
+# as root broke every later writer of /dev/null).
+$ vyr -S bad.c -o /dev/null
+status 1
+stderr any
+$ test -c /dev/null
 
 ### several inputs of mixed languages in one run
 file one.c
