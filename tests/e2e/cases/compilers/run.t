@@ -212,3 +212,64 @@ $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68040 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+
+### comparisons made into values: 0 or 1, masks, and codes kept across stores
+# The expected line is what the same source prints when built for the host.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file b.c
+| typedef long long i64;
+| typedef unsigned int u32;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[256];
+| static int pos;
+| static void hex(u32 v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) int lt(int a, int b) { return a < b; }
+| __attribute__((noinline)) int ltll(i64 a, i64 b) { return a < b; }
+| __attribute__((noinline)) int mask(int a, int b) { return -(a < b); }
+| __attribute__((noinline)) unsigned char uc(int a, int b) { return (unsigned char)-(a == b); }
+| __attribute__((noinline)) int two(unsigned a, unsigned b) { return (a > b) + (a == b) * 2 + (a != b) * 4; }
+| __attribute__((noinline)) _Bool both(int a, int b) { return a && b; }
+| int main(void) {
+|   volatile int x = 3, y = 9;
+|   hex(lt(x, y)); hex(lt(y, x)); hex(ltll(-5, x)); hex(ltll(y, -2)); hex(mask(x, y)); hex(mask(y, x));
+|   hex(uc(x, x)); hex(uc(x, y)); hex(two(y, x)); hex(two(x, x)); hex(two(x, y)); hex(both(x, y)); hex(both(0, y));
+|   int count = 0; for (int i = -5; i < 5; i++) count += (i < x) + (i >= y);
+|   hex(count);
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O0 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68000 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68000 -O2 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68000 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68020 -O0 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68020 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68020 -O2 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68020 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
