@@ -805,6 +805,13 @@ class translator {
       }
     std::string_view base = std::string_view(name).substr(0, name.find('.'));
 
+    // The back end sign-extends words in address registers with ext.l,
+    // which only data registers have; movea.w extends the same way.
+    if (name == "ext.l" && ops.size() == 1 && ops[0].size() == 3 && ops[0][1] == 'a') {
+      content_line("movea.w\t" + ops[0] + "," + ops[0]);
+      return;
+    }
+
     // Indexed operands: a 32-bit index.
     for (std::string& op : ops)
       if (auto p = split_paren_operand(op); p && !p->index.empty())

@@ -40,6 +40,8 @@ const rule_case absolute_cases[] = {
      "\tjra\t.LBB0_8\n\tjhi\t.LBB0_7\n\tjbsr\tf\n\tjeq\tx\n"},
     {"sized branches stay", "\tbra.s\t.L1\n\tbne.w\t.L2\n", "\tbra.s\t.L1\n\tbne.w\t.L2\n"},
     {"dbra stays", "\tdbra\t%d0, .L3\n", "\tdbra\t%d0,.L3\n"},
+    {"ext.l of an address register is movea.w; of a data register it stays", "\text.l\t%a0\n\text.l\t%d1\n",
+     "\tmovea.w\t%a0,%a0\n\text.l\t%d1\n"},
     {"labels, also with a statement after them", ".LBB0_2:\nf: rts\n", ".LBB0_2:\nf:\n\trts\n"},
     {".type, .size, .ident, .addrsig and .cfi go",
      "\t.type\tf,@function\n\t.size\tf, .Lfunc_end0-f\n\t.ident\t\"clang\"\n\t.addrsig\n\t.addrsig_sym g\n\t.cfi_startproc\n",
