@@ -141,7 +141,7 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     command.push_back(plan.input);
     command.push_back("-o");
     command.push_back(llvm_ir.path());
-    run_result r = run_program(command, messages.path());
+    run_result r = run_program(command, messages.path(), clang_time_limit());
     read_file(messages.path(), text);
     if (!r.started || r.signal != 0 || r.exit_code != 0) return r;
     std::string ir;
@@ -156,7 +156,7 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     codegen.push_back(guarded_ir.path());
     codegen.push_back("-o");
     codegen.push_back(llvm_output.path());
-    r = run_program(codegen, messages.path());
+    r = run_program(codegen, messages.path(), clang_time_limit());
     std::string more;
     read_file(messages.path(), more);
     text += more;
@@ -171,21 +171,23 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     return 1;
   }
   if (looks_like_crash(r, text)) {
+    std::string what = r.timed_out ? "did not finish in " + std::to_string(clang_time_limit()) + " seconds on `"
+                                   : "failed on `";
     if (plan.optimised) {
       std::string retry_text;
       run_result retry = run_clang(true, retry_text);
       if (retry.started && !looks_like_crash(retry, retry_text) && retry.exit_code == 0) {
-        message(program, "warning: the code generator failed on `" + plan.display_name +
+        message(program, "warning: the code generator " + what + plan.display_name +
                              "' with optimisation; compiled it again at -O0");
         r = retry;
         text = retry_text;
       } else {
-        message(program, "the code generator failed on `" + plan.display_name + "', also at -O0");
+        message(program, "the code generator " + what + plan.display_name + "', also at -O0");
         remove_output(plan.output);
         return 1;
       }
     } else {
-      message(program, "the code generator failed on `" + plan.display_name + "'");
+      message(program, "the code generator " + what + plan.display_name + "'");
       remove_output(plan.output);
       return 1;
     }

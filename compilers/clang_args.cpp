@@ -9,8 +9,8 @@ namespace {
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // Processor options of the driver and the Clang processor each selects.
-// The CPU32 has every instruction the back end writes for the 68020 except
-// the bit-field ones, which it never writes; ozm checks the rest.
+// The CPU32 runs the back end's 68020 code (no bit-field or memory-indirect
+// instructions) except cas for atomic operations, which ozm refuses there.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 14> cpu_rules{{
     {"-m68000", "68000"}, {"-mc68000", "68000"}, {"-m68302", "68000"}, {"-m68010", "68010"},
     {"-m68020", "68020"}, {"-mc68020", "68020"}, {"-m68020-40", "68020"}, {"-m68332", "68020"},

@@ -361,6 +361,13 @@ class translator {
     return op.size() == 3 && op[0] == '%' && op[1] == kind && op[2] >= '0' && op[2] <= '7';
   }
 
+  // s<cc> with a condition (not st or sf).
+  static bool is_set_on_condition(const parsed_line& p) {
+    std::string_view b = p.base;
+    return b.size() == 3 && b[0] == 's' && p.size.empty() &&
+           std::find(condition_codes.begin(), condition_codes.end(), b.substr(1)) != condition_codes.end();
+  }
+
   static codes_use classify(const parsed_line& p) {
     std::string_view b = p.base;
     auto has_cc_suffix = [&](size_t prefix) {
@@ -375,15 +382,39 @@ class translator {
       return codes_use::reads;
     if (std::find(codes_untouched.begin(), codes_untouched.end(), b) != codes_untouched.end())
       return codes_use::untouched;
-    if (b == "move") {
+    // The register allocator's copies, spills, reloads and
+    // rematerialised constants: every MOVE but the one to an address
+    // register (MOVEA leaves the codes alone).
+    if (b == "move" || b == "moveq") {
       auto ops = split_operands(p.operands);
-      if (ops.size() == 2 && (is_register(ops[1], 'a') || ops[1] == "%sp")) return codes_use::untouched;  // movea
-      // (Not from %a7: the saved codes move the stack pointer.)
-      if (ops.size() == 2 && (is_register(ops[0], 'd') || (is_register(ops[0], 'a') && ops[0] != "%a7")) &&
-          is_register(ops[1], 'd'))
-        return codes_use::copy;
+      if (ops.size() == 2 && (is_register(ops[1], 'a') || ops[1] == "%sp")) return codes_use::untouched;
+      if (ops.size() == 2) return codes_use::copy;
     }
     return codes_use::ends;
+  }
+
+  // An operand with the stack pointer moved by `bytes` pushed bytes; none
+  // when the operand itself pushes or pops.
+  static std::optional<std::string> shift_stack_operand(std::string_view op, int bytes) {
+    if (op.find("%sp") == std::string_view::npos && op.find("%a7") == std::string_view::npos) return std::string(op);
+    std::string by = std::to_string(bytes);
+    if (op == "(%sp)") return "(" + by + ",%sp)";
+    if (auto q = split_paren_operand(op); q && q->base == "%sp" && q->index.find("%sp") == std::string_view::npos)
+      return "(" + std::string(q->displacement) + "+" + by + ",%sp" +
+             (q->index.empty() ? "" : "," + std::string(q->index)) + ")";
+    return std::nullopt;
+  }
+
+  // The instruction of line p written with its stack operands shifted, or
+  // none when that cannot be done.
+  static std::optional<std::string> shifted_instruction(std::string_view mnemonic, std::string_view operands) {
+    std::vector<std::string> ops;
+    for (std::string_view op : split_operands(operands)) {
+      auto shifted = shift_stack_operand(op, 2);
+      if (!shifted) return std::nullopt;
+      ops.push_back(std::move(*shifted));
+    }
+    return "\t" + std::string(mnemonic) + (ops.empty() ? "" : "\t" + join(ops, ","));
   }
 
   void protect_condition_codes() {
@@ -402,21 +433,45 @@ class translator {
     std::string result;
     result.reserve(out_.size());
     std::string_view save = options_.move_from_ccr ? "\tmove.w\t%ccr,-(%sp)\n" : "\tmove.w\t%sr,-(%sp)\n";
+    // Whether the codes are read after line i before anything sets them.
+    auto live_after = [&](size_t i) {
+      for (size_t j = i + 1; j < lines.size(); ++j) {
+        if (parsed[j].label) return false;
+        if (parsed[j].base.empty()) continue;
+        codes_use use = classify(parsed[j]);
+        if (use == codes_use::reads) return true;
+        if (use != codes_use::untouched && use != codes_use::copy) return false;
+      }
+      return false;
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
-      bool live = false;
-      if (!parsed[i].base.empty() && classify(parsed[i]) == codes_use::copy) {
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-          if (parsed[j].label) break;
-          if (parsed[j].base.empty()) continue;
-          codes_use use = classify(parsed[j]);
-          if (use == codes_use::reads) live = true;
-          if (use != codes_use::untouched && use != codes_use::copy) break;
+      const parsed_line& p = parsed[i];
+      bool copy = !p.base.empty() && classify(p) == codes_use::copy;
+      std::optional<std::string> wrapped;
+      if (copy && live_after(i)) wrapped = shifted_instruction(std::string(p.base) + std::string(p.size), p.operands);
+      if (wrapped) {
+        result += save;
+        result += *wrapped;
+        result += "\n\tmove.w\t(%sp)+,%ccr\n";
+      } else {
+        result += lines[i];
+        result += '\n';
+      }
+      if (is_set_on_condition(p)) {
+        // The back end takes the byte an Scc sets for 0 or 1; the
+        // processor sets 0 or 0xff. neg.b makes it 0 or 1 (and sets the
+        // codes, so they are kept when still to be read).
+        // (The saved codes lie on the stack: a stack-relative byte is 2 further.)
+        std::optional<std::string> kept;
+        if (live_after(i)) kept = shifted_instruction("neg.b", p.operands);
+        if (kept) {
+          result += save;
+          result += *kept;
+          result += "\n\tmove.w\t(%sp)+,%ccr\n";
+        } else {
+          result += "\tneg.b\t" + std::string(p.operands) + "\n";
         }
       }
-      if (live) result += save;
-      result += lines[i];
-      result += '\n';
-      if (live) result += "\tmove.w\t(%sp)+,%ccr\n";
     }
     out_ = std::move(result);
   }
@@ -749,6 +804,13 @@ class translator {
         break;
       }
     std::string_view base = std::string_view(name).substr(0, name.find('.'));
+
+    // The back end sign-extends words in address registers with ext.l,
+    // which only data registers have; movea.w extends the same way.
+    if (name == "ext.l" && ops.size() == 1 && ops[0].size() == 3 && ops[0][1] == 'a') {
+      content_line("movea.w\t" + ops[0] + "," + ops[0]);
+      return;
+    }
 
     // Indexed operands: a 32-bit index.
     for (std::string& op : ops)

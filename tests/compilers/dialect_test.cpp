@@ -40,6 +40,8 @@ const rule_case absolute_cases[] = {
      "\tjra\t.LBB0_8\n\tjhi\t.LBB0_7\n\tjbsr\tf\n\tjeq\tx\n"},
     {"sized branches stay", "\tbra.s\t.L1\n\tbne.w\t.L2\n", "\tbra.s\t.L1\n\tbne.w\t.L2\n"},
     {"dbra stays", "\tdbra\t%d0, .L3\n", "\tdbra\t%d0,.L3\n"},
+    {"ext.l of an address register is movea.w; of a data register it stays", "\text.l\t%a0\n\text.l\t%d1\n",
+     "\tmovea.w\t%a0,%a0\n\text.l\t%d1\n"},
     {"labels, also with a statement after them", ".LBB0_2:\nf: rts\n", ".LBB0_2:\nf:\n\trts\n"},
     {".type, .size, .ident, .addrsig and .cfi go",
      "\t.type\tf,@function\n\t.size\tf, .Lfunc_end0-f\n\t.ident\t\"clang\"\n\t.addrsig\n\t.addrsig_sym g\n\t.cfi_startproc\n",
@@ -119,7 +121,7 @@ const rule_case codes_cases[] = {
     {"two copies and an address-register move in between, all sizes",
      "\tcmpi.b\t#0, %d3\n\tmove.l\t%d2, %d0\n\tmove.l\t%d4, %a1\n\tmove.b\t%d3, %d5\n\tseq\t%d6\n",
      "\tcmpi.b\t#0,%d3\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d2,%d0\n\tmove.w\t(%sp)+,%ccr\n\tmove.l\t%d4,%a1\n"
-     "\tmove.w\t%ccr,-(%sp)\n\tmove.b\t%d3,%d5\n\tmove.w\t(%sp)+,%ccr\n\tseq\t%d6\n"},
+     "\tmove.w\t%ccr,-(%sp)\n\tmove.b\t%d3,%d5\n\tmove.w\t(%sp)+,%ccr\n\tseq\t%d6\n\tneg.b\t%d6\n"},
     {"an extend chain reads the codes", "\tsub.l\t%d0, %d2\n\tmove.l\t%a0, %d1\n\tsubx.l\t%d3, %d4\n",
      "\tsub.l\t%d0,%d2\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%a0,%d1\n\tmove.w\t(%sp)+,%ccr\n\tsubx.l\t%d3,%d4\n"},
     {"codes set again before the test: the copy stays plain",
@@ -127,10 +129,28 @@ const rule_case codes_cases[] = {
      "\tcmpi.l\t#0,%d0\n\tmove.l\t%d1,%d0\n\ttst.l\t%d2\n\tjne\t.L1\n"},
     {"a label or a call ends the search", "\tmove.l\t%d1, %d0\n.L2:\n\tbeq\t.L3\n\tmove.l\t%d1, %d0\n\tjsr\tf\n\tbne\t.L3\n",
      "\tmove.l\t%d1,%d0\n.L2:\n\tjeq\t.L3\n\tmove.l\t%d1,%d0\n\tjsr\tf\n\tjne\t.L3\n"},
-    {"a move from memory sets codes the test means to read", "\tmove.l\t(%a0), %d0\n\tbeq\t.L1\n",
-     "\tmove.l\t(%a0),%d0\n\tjeq\t.L1\n"},
+    // The back end never tests the codes of a MOVE of its own (measured on
+    // an embedded C library): a MOVE before a test always sits between the
+    // test and the instruction whose codes it means.
+    {"a reload, a spill and a constant keep the codes too",
+     "\tcmpi.l\t#0, %d1\n\tmove.l\t(%a0), %d0\n\tmove.b\t%d0, (-2,%a6)\n\tmoveq\t#0, %d2\n\tbeq\t.L1\n",
+     "\tcmpi.l\t#0,%d1\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t(%a0),%d0\n\tmove.w\t(%sp)+,%ccr\n"
+     "\tmove.w\t%ccr,-(%sp)\n\tmove.b\t%d0,(-2,%a6)\n\tmove.w\t(%sp)+,%ccr\n"
+     "\tmove.w\t%ccr,-(%sp)\n\tmoveq\t#0,%d2\n\tmove.w\t(%sp)+,%ccr\n\tjeq\t.L1\n"},
+    {"stack operands move by the saved word; a push or pop is left alone",
+     "\tcmpi.l\t#0, %d1\n\tmove.l\t%d0, (8,%sp)\n\tmove.l\t(%sp), %d3\n\tmove.l\t%d0, -(%sp)\n\tbne\t.L1\n",
+     "\tcmpi.l\t#0,%d1\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d0,(8+2,%sp)\n\tmove.w\t(%sp)+,%ccr\n"
+     "\tmove.w\t%ccr,-(%sp)\n\tmove.l\t(2,%sp),%d3\n\tmove.w\t(%sp)+,%ccr\n\tmove.l\t%d0,-(%sp)\n\tjne\t.L1\n"},
     {"dbra does not read the codes, dbne does", "\tmove.l\t%d1, %d0\n\tdbra\t%d2, .L1\n\tmove.l\t%d1, %d0\n\tdbne\t%d2, .L1\n",
      "\tmove.l\t%d1,%d0\n\tdbra\t%d2,.L1\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tdbne\t%d2,.L1\n"},
+    // Scc sets its byte to 0xff for true (programmer's reference); the
+    // back end uses the byte as 0 or 1.
+    {"a set-on-condition byte becomes 0 or 1", "\tsub.l\t%d1, %d0\n\tslt\t%d0\n\tand.l\t#255, %d0\n",
+     "\tsub.l\t%d1,%d0\n\tslt\t%d0\n\tneg.b\t%d0\n\tand.l\t#255,%d0\n"},
+    {"also in memory, keeping codes a second Scc reads", "\tcmp.l\t%d1, %d0\n\tshi\t(3,%sp)\n\tseq\t%d2\n",
+     "\tcmp.l\t%d1,%d0\n\tshi\t(3,%sp)\n\tmove.w\t%ccr,-(%sp)\n\tneg.b\t(3+2,%sp)\n\tmove.w\t(%sp)+,%ccr\n"
+     "\tseq\t%d2\n\tneg.b\t%d2\n"},
+    {"st and sf are no conditions", "\tst\t%d0\n\tsf\t%d1\n", "\tst\t%d0\n\tsf\t%d1\n"},
 };
 
 TEST(dialect, copies_keep_the_condition_codes) {

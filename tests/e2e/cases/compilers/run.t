@@ -212,3 +212,154 @@ $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68040 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
+
+### comparisons made into values: 0 or 1, masks, and codes kept across stores
+# The expected line is what the same source prints when built for the host.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file b.c
+| typedef long long i64;
+| typedef unsigned int u32;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[256];
+| static int pos;
+| static void hex(u32 v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) int lt(int a, int b) { return a < b; }
+| __attribute__((noinline)) int ltll(i64 a, i64 b) { return a < b; }
+| __attribute__((noinline)) int mask(int a, int b) { return -(a < b); }
+| __attribute__((noinline)) unsigned char uc(int a, int b) { return (unsigned char)-(a == b); }
+| __attribute__((noinline)) int two(unsigned a, unsigned b) { return (a > b) + (a == b) * 2 + (a != b) * 4; }
+| __attribute__((noinline)) _Bool both(int a, int b) { return a && b; }
+| int main(void) {
+|   volatile int x = 3, y = 9;
+|   hex(lt(x, y)); hex(lt(y, x)); hex(ltll(-5, x)); hex(ltll(y, -2)); hex(mask(x, y)); hex(mask(y, x));
+|   hex(uc(x, x)); hex(uc(x, y)); hex(two(y, x)); hex(two(x, x)); hex(two(x, y)); hex(both(x, y)); hex(both(0, y));
+|   int count = 0; for (int i = -5; i < 5; i++) count += (i < x) + (i >= y);
+|   hex(count);
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O0 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68000 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68000 -O2 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68000 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68020 -O0 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68020 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+$ vyr -m68020 -O2 -c start.S b.c
+$ zelk -o b start.o b.o
+$ qemu-m68k -cpu m68020 b
+stdout
+| 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
+
+### 64-bit values, bit-fields, structures returned by value, variable arguments, recursion, pointers to functions, narrow conversions
+# The expected line is what the same source prints when built for the host.
+# At -O2 the back end sign-extends words in address registers (ext.l %a0),
+# which the translator writes as movea.w.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+file p.c
+| #include <stdarg.h>
+| typedef unsigned int u32;
+| typedef long long i64;
+| typedef unsigned long long u64;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[512];
+| static int pos;
+| static void hex(u32 v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| struct bits { unsigned a : 3; unsigned b : 7; signed c : 5; unsigned d : 17; };
+| struct pt { short x, y; char name[6]; };
+| static struct pt make(short x, short y) { struct pt p = {x, y, "pt"}; p.name[2] = (char)('0' + (x & 7)); return p; }
+| static int sumv(int n, ...) { va_list ap; va_start(ap, n); int t = 0; for (int i = 0; i < n; i++) t += va_arg(ap, int) ^ i; va_end(ap); return t; }
+| static i64 sumll(int n, ...) { va_list ap; va_start(ap, n); i64 t = 0; for (int i = 0; i < n; i++) t += va_arg(ap, i64); va_end(ap); return t; }
+| static int ack(int m, int n) { return m == 0 ? n + 1 : n == 0 ? ack(m - 1, 1) : ack(m - 1, ack(m, n - 1)); }
+| static int add1(int x) { return x + 1; }
+| static int dbl(int x) { return x + x; }
+| static int neg(int x) { return -x; }
+| static int (*const ops[])(int) = {add1, dbl, neg};
+| struct pt table[5];
+| int main(void) {
+|   volatile int seven = 7, minus = -5;
+|   u64 big = 0x0123456789abcdefull;
+|   i64 s = -1234567890123ll;
+|   hex((u32)(big >> 36)); hex((u32)(big << 20)); hex((u32)((u64)s >> 40)); hex((u32)(s >> 40));
+|   hex((u32)(big > (u64)s)); hex((u32)(s < (i64)seven)); hex((u32)(s + (i64)big));
+|   struct bits b = {0}; b.a = 5; b.b = 100; b.c = -7; b.d = 99999;
+|   b.a += seven; b.c += 2;
+|   hex(b.a); hex(b.b); hex((u32)b.c); hex(b.d);
+|   for (int i = 0; i < 5; i++) table[i] = make((short)(i * 3 - 4), (short)(minus * i));
+|   int acc = 0;
+|   for (int i = 0; i < 5; i++) acc = acc * 3 + table[i].x + table[i].y + table[i].name[2];
+|   hex((u32)acc);
+|   hex((u32)sumv(5, 10, 20, 30, 40, 50)); hex((u32)sumll(3, 1ll << 40, -5ll, 7ll)); hex((u32)(sumll(3, 1ll << 40, -5ll, 7ll) >> 32));
+|   hex((u32)ack(2, 3));
+|   int f = seven; for (int i = 0; i < 7; i++) f = ops[i % 3](f);
+|   hex((u32)f);
+|   unsigned char uc = (unsigned char)(minus * 3); signed char sc = (signed char)uc; unsigned short us = (unsigned short)(minus * 1000);
+|   hex(uc); hex((u32)(int)sc); hex(us); hex((u32)(short)us);
+|   out[pos - 1] = '\n';
+|   sys_write(1, out, pos);
+|   return 0;
+| }
+$ vyr -m68000 -O2 -c start.S p.c
+$ zelk -o p start.o p.o
+$ qemu-m68k -cpu m68000 p
+stdout
+| 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
+$ vyr -m68020 -O1 -c start.S p.c
+$ zelk -o p start.o p.o
+$ qemu-m68k -cpu m68020 p
+stdout
+| 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
+$ vyr -m68020 -O2 -c start.S p.c
+$ zelk -o p start.o p.o
+$ qemu-m68k -cpu m68020 p
+stdout
+| 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
+$ vyr -m68020 -Os -c start.S p.c
+$ zelk -o p start.o p.o
+$ qemu-m68k -cpu m68020 p
+stdout
+| 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
+$ vyr -m68040 -O3 -c start.S p.c
+$ zelk -o p start.o p.o
+$ qemu-m68k -cpu m68040 p
+stdout
+| 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
