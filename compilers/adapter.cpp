@@ -10,6 +10,7 @@
 
 #include "compilers/clang_run.h"
 #include "compilers/dialect.h"
+#include "compilers/condition_codes.h"
 #include "compilers/ir_guard.h"
 
 #ifndef VYR_VERSION
@@ -204,7 +205,15 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     remove_output(plan.output);
     return 1;
   }
-  std::string ours = translate_llvm_assembly(llvm_text, plan.dialect);
+  std::string ours;
+  try {
+    ours = translate_llvm_assembly(llvm_text, plan.dialect);
+  } catch (const condition_codes_error& e) {
+    message(program, std::string("cannot repair the code generator's output for `") + plan.display_name +
+                         "': " + e.what());
+    remove_output(plan.output);
+    return 1;
+  }
   if (plan.output.empty() || plan.output == "-") {
     std::fwrite(ours.data(), 1, ours.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

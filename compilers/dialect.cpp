@@ -1,5 +1,7 @@
 #include "compilers/dialect.h"
 
+#include "compilers/condition_codes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -132,19 +134,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> branch_r
 // pc-relative operand there is valid as it stands.
 constexpr std::array<std::string_view, 12> read_only_last_operand{
     "cmp", "cmpa", "cmpi", "cmpm", "cmp2", "btst", "chk", "chk2", "tst", "pea", "jsr", "jmp"};
-
-// Condition codes. LLVM 19's 680x0 back end copies registers with MOVE
-// between an instruction that sets the condition codes and the branch that
-// tests them, as if the copy left them alone; MOVE sets N and Z and clears V
-// and C. Such a copy is wrapped in a save and restore of the condition
-// codes. The tables classify what may stand between the copy and the
-// test: instructions that read the codes, that leave them alone, and that
-// end the search (the codes are then dead or unknown).
-constexpr std::array<std::string_view, 16> condition_codes{"hi", "ls", "cc", "cs", "ne", "eq", "vc", "vs",
-                                                           "pl", "mi", "ge", "lt", "gt", "le", "hs", "lo"};
-constexpr std::array<std::string_view, 3> extend_readers{"addx", "subx", "negx"};
-constexpr std::array<std::string_view, 12> codes_untouched{"lea",  "pea",  "adda", "suba", "movem", "exg", "nop",
-                                                           "link", "unlk", "movea", "st",   "sf"};
 
 // Address registers a rewritten destination may borrow, in order of choice.
 constexpr std::array<std::string_view, 6> scratch_registers{"%a0", "%a1", "%a2", "%a3", "%a4", "%a5"};
@@ -323,159 +312,10 @@ class translator {
       line(text.substr(start, end - start));
       start = end + 1;
     }
-    protect_condition_codes();
-    return std::move(out_);
+    return repair_condition_codes(out_);
   }
 
  private:
-  // ------------------------------------------------------------ condition codes
-
-  enum class codes_use { reads, untouched, copy, ends };
-
-  struct parsed_line {
-    std::string_view base;      // mnemonic without size, empty for other lines
-    std::string_view size;      // ".l", ".w", ".b" or empty
-    std::string_view operands;
-    bool label = false;
-  };
-
-  static parsed_line parse_output_line(std::string_view line) {
-    parsed_line p;
-    if (line.empty()) return p;
-    if (line[0] != '\t') {
-      p.label = true;
-      return p;
-    }
-    std::string_view rest = line.substr(1);
-    if (rest.empty() || rest[0] == '.' || rest.find(" = ") != std::string_view::npos) return p;
-    size_t tab = rest.find('\t');
-    std::string_view mnemonic = rest.substr(0, tab);
-    p.operands = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-    size_t dot = mnemonic.find('.');
-    p.base = mnemonic.substr(0, dot);
-    if (dot != std::string_view::npos) p.size = mnemonic.substr(dot);
-    return p;
-  }
-
-  static bool is_register(std::string_view op, char kind) {
-    return op.size() == 3 && op[0] == '%' && op[1] == kind && op[2] >= '0' && op[2] <= '7';
-  }
-
-  // s<cc> with a condition (not st or sf).
-  static bool is_set_on_condition(const parsed_line& p) {
-    std::string_view b = p.base;
-    return b.size() == 3 && b[0] == 's' && p.size.empty() &&
-           std::find(condition_codes.begin(), condition_codes.end(), b.substr(1)) != condition_codes.end();
-  }
-
-  static codes_use classify(const parsed_line& p) {
-    std::string_view b = p.base;
-    auto has_cc_suffix = [&](size_t prefix) {
-      std::string_view cc = b.substr(std::min(prefix, b.size()));
-      return std::find(condition_codes.begin(), condition_codes.end(), cc) != condition_codes.end();
-    };
-    if ((b.size() == 3 && (b[0] == 'b' || b[0] == 'j' || b[0] == 's') && has_cc_suffix(1)) ||
-        (b.size() == 4 && b.substr(0, 2) == "db" && has_cc_suffix(2)))
-      return codes_use::reads;
-    if (std::find(extend_readers.begin(), extend_readers.end(), b) != extend_readers.end()) return codes_use::reads;
-    if (p.operands.find("%ccr") != std::string_view::npos || p.operands.find("%sr") != std::string_view::npos)
-      return codes_use::reads;
-    if (std::find(codes_untouched.begin(), codes_untouched.end(), b) != codes_untouched.end())
-      return codes_use::untouched;
-    // The register allocator's copies, spills, reloads and
-    // rematerialised constants: every MOVE but the one to an address
-    // register (MOVEA leaves the codes alone).
-    if (b == "move" || b == "moveq") {
-      auto ops = split_operands(p.operands);
-      if (ops.size() == 2 && (is_register(ops[1], 'a') || ops[1] == "%sp")) return codes_use::untouched;
-      if (ops.size() == 2) return codes_use::copy;
-    }
-    return codes_use::ends;
-  }
-
-  // An operand with the stack pointer moved by `bytes` pushed bytes; none
-  // when the operand itself pushes or pops.
-  static std::optional<std::string> shift_stack_operand(std::string_view op, int bytes) {
-    if (op.find("%sp") == std::string_view::npos && op.find("%a7") == std::string_view::npos) return std::string(op);
-    std::string by = std::to_string(bytes);
-    if (op == "(%sp)") return "(" + by + ",%sp)";
-    if (auto q = split_paren_operand(op); q && q->base == "%sp" && q->index.find("%sp") == std::string_view::npos)
-      return "(" + std::string(q->displacement) + "+" + by + ",%sp" +
-             (q->index.empty() ? "" : "," + std::string(q->index)) + ")";
-    return std::nullopt;
-  }
-
-  // The instruction of line p written with its stack operands shifted, or
-  // none when that cannot be done.
-  static std::optional<std::string> shifted_instruction(std::string_view mnemonic, std::string_view operands) {
-    std::vector<std::string> ops;
-    for (std::string_view op : split_operands(operands)) {
-      auto shifted = shift_stack_operand(op, 2);
-      if (!shifted) return std::nullopt;
-      ops.push_back(std::move(*shifted));
-    }
-    return "\t" + std::string(mnemonic) + (ops.empty() ? "" : "\t" + join(ops, ","));
-  }
-
-  void protect_condition_codes() {
-    std::vector<std::string_view> lines;
-    std::string_view all = out_;
-    size_t start = 0;
-    while (start < all.size()) {
-      size_t end = all.find('\n', start);
-      if (end == std::string_view::npos) end = all.size();
-      lines.push_back(all.substr(start, end - start));
-      start = end + 1;
-    }
-    std::vector<parsed_line> parsed;
-    parsed.reserve(lines.size());
-    for (std::string_view l : lines) parsed.push_back(parse_output_line(l));
-    std::string result;
-    result.reserve(out_.size());
-    std::string_view save = options_.move_from_ccr ? "\tmove.w\t%ccr,-(%sp)\n" : "\tmove.w\t%sr,-(%sp)\n";
-    // Whether the codes are read after line i before anything sets them.
-    auto live_after = [&](size_t i) {
-      for (size_t j = i + 1; j < lines.size(); ++j) {
-        if (parsed[j].label) return false;
-        if (parsed[j].base.empty()) continue;
-        codes_use use = classify(parsed[j]);
-        if (use == codes_use::reads) return true;
-        if (use != codes_use::untouched && use != codes_use::copy) return false;
-      }
-      return false;
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const parsed_line& p = parsed[i];
-      bool copy = !p.base.empty() && classify(p) == codes_use::copy;
-      std::optional<std::string> wrapped;
-      if (copy && live_after(i)) wrapped = shifted_instruction(std::string(p.base) + std::string(p.size), p.operands);
-      if (wrapped) {
-        result += save;
-        result += *wrapped;
-        result += "\n\tmove.w\t(%sp)+,%ccr\n";
-      } else {
-        result += lines[i];
-        result += '\n';
-      }
-      if (is_set_on_condition(p)) {
-        // The back end takes the byte an Scc sets for 0 or 1; the
-        // processor sets 0 or 0xff. neg.b makes it 0 or 1 (and sets the
-        // codes, so they are kept when still to be read).
-        // (The saved codes lie on the stack: a stack-relative byte is 2 further.)
-        std::optional<std::string> kept;
-        if (live_after(i)) kept = shifted_instruction("neg.b", p.operands);
-        if (kept) {
-          result += save;
-          result += *kept;
-          result += "\n\tmove.w\t(%sp)+,%ccr\n";
-        } else {
-          result += "\tneg.b\t" + std::string(p.operands) + "\n";
-        }
-      }
-    }
-    out_ = std::move(result);
-  }
-
   void line(std::string_view raw) {
     std::string_view s = trim(strip_comment(raw));
     while (!s.empty()) {

@@ -133,10 +133,6 @@ TEST(clang_args, processors) {
   }
   auto plain = compilers::plan_compile(compilers::source_language::c, {"a.i"});
   EXPECT_NE(find(plain.clang_args, "-mcpu=68020"), -1);
-  // Only the 68000 lacks "move %ccr,<ea>".
-  EXPECT_TRUE(plain.dialect.move_from_ccr);
-  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68302", "a.i"}).dialect.move_from_ccr);
-  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-m68010", "a.i"}).dialect.move_from_ccr);
   EXPECT_EQ(compilers::cpu_for_option("-m68881"), "");
 }
 
