@@ -370,13 +370,48 @@ lines_t neutral_copies(const lines_t& lines, std::vector<bool>& added) {
   return out;
 }
 
+// Whether the compare on line `setter` (cmp, cmpi, cmpa or tst of
+// registers and constants) sets the same codes again on line `until`: none
+// of its registers is written on the lines in between.
+bool repeatable(const lines_t& lines, size_t setter, size_t until) {
+  auto s = parse(lines[setter]);
+  if (!s || !in(compares, s->base) || s->base == "cmpm") return false;
+  auto regs = split_operands(s->operands);
+  for (std::string_view op : regs)
+    if (!is_general_register(op) && !(op.size() > 1 && op[0] == '#')) return false;
+  for (size_t j = setter + 1; j < until; ++j) {
+    auto t = parse(lines[j]);
+    if (!t) continue;
+    auto ops = split_operands(t->operands);
+    if (ops.empty()) continue;
+    std::string_view last = ops.back();
+    bool last_is_memory = last.front() == '(' && last.find(")+") == std::string_view::npos;
+    for (std::string_view r : regs) {
+      if (r[0] == '#') continue;
+      if (t->base == "exg" && t->operands.find(r) != std::string_view::npos) return false;
+      if (t->base == "movem" && !last_is_memory && last.find_first_of("-/") != std::string_view::npos) return false;
+      if (!last_is_memory && last.find(r) != std::string_view::npos) return false;
+      std::string pre = "-(" + std::string(r) + ")", post = "(" + std::string(r) + ")+";
+      for (std::string_view op : ops)
+        if (op.find(pre) != std::string_view::npos || op.find(post) != std::string_view::npos) return false;
+    }
+  }
+  return true;
+}
+
 lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
   size_t n = lines.size();
   auto kinds = classify_lines(lines, added);
 
   // Readers whose codes come from a setter with a move in between: the
-  // index of the first move and of the reader.
+  // index of the first move and of the reader. A compare of registers and
+  // constants whose operands stay as they are is simply made again right
+  // before the reader (or after a move whose codes a reader beyond a label
+  // takes): it sets the same codes and leaves X alone, like the move.
   std::vector<std::pair<size_t, size_t>> windows;
+  std::unordered_map<size_t, std::string> again_before, again_after;
+  std::vector<std::optional<size_t>> setter_of(n);
+  std::vector<bool> made_again(n, false);  // lines between a move and a reader whose compare is made again
   std::optional<size_t> setter, first_move;
   for (size_t i = 0; i < n; ++i) {
     switch (kinds[i]) {
@@ -389,14 +424,20 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
         first_move.reset();
         break;
       case kind::move:
+        setter_of[i] = setter;
         if (setter && !first_move) first_move = i;
         break;
       case kind::reader:
       case kind::dbcc:
         if (setter && first_move) {
-          if (kinds[i] == kind::dbcc)
+          if (repeatable(lines, *setter, i)) {
+            again_before[i] = lines[*setter];
+            for (size_t j = *first_move; j < i; ++j) made_again[j] = true;
+          } else if (kinds[i] == kind::dbcc) {
             throw condition_codes_error("dbcc after a move that changes the codes: " + std::string(trim(lines[i])));
-          windows.emplace_back(*first_move, i);
+          } else {
+            windows.emplace_back(*first_move, i);
+          }
         }
         break;
       default:
@@ -408,10 +449,15 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
   std::vector<int> depth(n, 0);
   for (auto [start, reader] : windows)
     for (size_t j = start; j < reader; ++j) depth[j] += 2;
-  for (size_t i = 0; i < n; ++i)
-    if (kinds[i] == kind::move && live[i] && depth[i] == 0)
+  for (size_t i = 0; i < n; ++i) {
+    if (kinds[i] != kind::move || !live[i] || depth[i] != 0) continue;
+    if (made_again[i]) continue;
+    if (setter_of[i] && repeatable(lines, *setter_of[i], i + 1))
+      again_after[i] = lines[*setter_of[i]];
+    else
       throw condition_codes_error("condition codes needed across a label after: " + std::string(trim(lines[i])));
-  if (windows.empty()) return lines;
+  }
+  if (windows.empty() && again_before.empty() && again_after.empty()) return lines;
 
   std::map<size_t, std::vector<size_t>> captures;  // window start -> its readers
   std::unordered_set<size_t> readers;
@@ -430,6 +476,7 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
       for (auto r = c->second.rbegin(); r != c->second.rend(); ++r)
         out.push_back("\ts" + parse(lines[*r])->base.substr(1) + "\t-(%sp)");
     }
+    if (auto a = again_before.find(i); a != again_before.end()) out.push_back(shift_stack_line(a->second, depth[i]));
     if (readers.count(i) != 0) {
       auto s = parse(lines[i]);
       int below = depth[i];  // bytes of longer windows still under this one
@@ -463,6 +510,7 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
     } else {
       out.push_back(lines[i]);
     }
+    if (auto a = again_after.find(i); a != again_after.end()) out.push_back(a->second);
     if (!stubs.empty() && depth[i] == 0) {
       if (auto s = parse(lines[i]); s && in(unconditional, s->base)) {
         out.insert(out.end(), stubs.begin(), stubs.end());

@@ -123,8 +123,8 @@ const rule_case codes_cases[] = {
      "\tcmpi.l\t#0,%d0\n\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n\tjeq\t.L3\n"},
     {"two copies and an address-register move in between, all sizes",
      "\tcmpi.b\t#0, %d3\n\tmove.l\t%d2, %d0\n\tmove.l\t%d4, %a1\n\tmove.b\t%d3, %d5\n\tseq\t%d6\n",
-     "\tcmpi.b\t#0,%d3\n\tseq\t-(%sp)\n\tmove.l\t%d2,%d0\n\tmove.l\t%d4,%a1\n"
-     "\tmove.b\t%d3,%d5\n\ttst.b\t(%sp)+\n\tsne\t%d6\n\tand.b\t#1,%d6\n"},
+     "\tcmpi.b\t#0,%d3\n\tmove.l\t%d2,%d0\n\tmove.l\t%d4,%a1\n\tmove.b\t%d3,%d5\n\tcmpi.b\t#0,%d3\n\tseq\t%d6\n"
+     "\tand.b\t#1,%d6\n"},
     {"a copy leaves X alone: an extend chain after it needs nothing",
      "\tsub.l\t%d0, %d2\n\tmove.l\t%a0, %d1\n\tsubx.l\t%d3, %d4\n",
      "\tsub.l\t%d0,%d2\n\tmove.l\t%a0,%d1\n\tsubx.l\t%d3,%d4\n"},
@@ -134,13 +134,17 @@ const rule_case codes_cases[] = {
     {"codes read after a label are kept across it; a call ends the search",
      "\tmove.l\t%d1, %d0\n.L2:\n\tbeq\t.L3\n\tmove.l\t%d1, %d0\n\tjsr\tf\n\tbne\t.L3\n",
      "\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n.L2:\n\tjeq\t.L3\n\tmove.l\t%d1,%d0\n\tjsr\tf\n\tjne\t.L3\n"},
-    {"a reload, a spill and a constant: the condition is recorded before them",
+    {"a reload, a spill and a constant: the compare is made again after them",
      "\tcmpi.l\t#0, %d1\n\tmove.l\t(%a0), %d0\n\tmove.b\t%d0, (-2,%a6)\n\tmoveq\t#0, %d2\n\tbeq\t.L1\n",
-     "\tcmpi.l\t#0,%d1\n\tseq\t-(%sp)\n\tmove.l\t(%a0),%d0\n\tmove.b\t%d0,(-2,%a6)\n"
+     "\tcmpi.l\t#0,%d1\n\tmove.l\t(%a0),%d0\n\tmove.b\t%d0,(-2,%a6)\n"
+     "\tpea\t(0).l\n\tmovem.l\t(%sp)+,%d2\n\tcmpi.l\t#0,%d1\n\tjeq\t.L1\n"},
+    {"after a subtraction the condition is recorded before them",
+     "\tsub.l\t%d3, %d1\n\tmove.l\t(%a0), %d0\n\tmove.b\t%d0, (-2,%a6)\n\tmoveq\t#0, %d2\n\tbeq\t.L1\n",
+     "\tsub.l\t%d3,%d1\n\tseq\t-(%sp)\n\tmove.l\t(%a0),%d0\n\tmove.b\t%d0,(-2,%a6)\n"
      "\tpea\t(0).l\n\tmovem.l\t(%sp)+,%d2\n\ttst.b\t(%sp)+\n\tjne\t.L1\n"},
     {"stack operands move by the recorded byte",
-     "\tcmpi.l\t#0, %d1\n\tmove.l\t%d0, (8,%sp)\n\tmove.l\t(%sp), %d3\n\tbne\t.L1\n",
-     "\tcmpi.l\t#0,%d1\n\tsne\t-(%sp)\n\tmove.l\t%d0,(10,%sp)\n\tmove.l\t(2,%sp),%d3\n\ttst.b\t(%sp)+\n\tjne\t.L1\n"},
+     "\tsub.l\t#1, %d1\n\tmove.l\t%d0, (8,%sp)\n\tmove.l\t(%sp), %d3\n\tbne\t.L1\n",
+     "\tsub.l\t#1,%d1\n\tsne\t-(%sp)\n\tmove.l\t%d0,(10,%sp)\n\tmove.l\t(2,%sp),%d3\n\ttst.b\t(%sp)+\n\tjne\t.L1\n"},
     {"dbra does not read the codes, dbne does",
      "\tmove.l\t%d1, %d0\n\tdbra\t%d2, .L1\n\ttst.l\t%d3\n\tmove.l\t%d1, %d0\n\tdbne\t%d2, .L1\n",
      "\tmove.l\t%d1,%d0\n\tdbra\t%d2,.L1\n\ttst.l\t%d3\n\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n"
@@ -148,16 +152,15 @@ const rule_case codes_cases[] = {
     {"a set-on-condition byte becomes 0 or 1", "\tsub.l\t%d1, %d0\n\tslt\t%d0\n\tand.l\t#255, %d0\n",
      "\tsub.l\t%d1,%d0\n\tslt\t%d0\n\tand.b\t#1,%d0\n\tand.l\t#255,%d0\n"},
     {"also in memory, keeping codes a second Scc reads", "\tcmp.l\t%d1, %d0\n\tshi\t(3,%sp)\n\tseq\t%d2\n",
-     "\tcmp.l\t%d1,%d0\n\tshi\t(3,%sp)\n\tseq\t-(%sp)\n\tand.b\t#1,(5,%sp)\n\ttst.b\t(%sp)+\n\tsne\t%d2\n"
-     "\tand.b\t#1,%d2\n"},
+     "\tcmp.l\t%d1,%d0\n\tshi\t(3,%sp)\n\tand.b\t#1,(3,%sp)\n\tcmp.l\t%d1,%d0\n\tseq\t%d2\n\tand.b\t#1,%d2\n"},
     {"st and sf are no conditions", "\tst\t%d0\n\tsf\t%d1\n", "\tst\t%d0\n\tsf\t%d1\n"},
 };
 
 TEST(dialect, condition_code_repairs) {
   for (const rule_case& c : codes_cases) EXPECT_EQ(translate(c.in), c.out) << c.name;
-  // A push between the compare and its branch cannot be bridged: the
+  // A push between a subtraction and its branch cannot be bridged: the
   // translation stops.
-  EXPECT_THROW(translate("\tcmpi.l\t#0, %d1\n\tmove.l\t%d0, -(%sp)\n\tbne\t.L1\n"), compilers::condition_codes_error);
+  EXPECT_THROW(translate("\tsub.l\t%d2, %d1\n\tmove.l\t%d0, -(%sp)\n\tbne\t.L1\n"), compilers::condition_codes_error);
 }
 
 TEST(dialect, line_numbers_count_from_the_function_start) {
