@@ -416,7 +416,12 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
   for (size_t i = 0; i < n; ++i) {
     switch (kinds[i]) {
       case kind::barrier:
-        setter.reset();
+        // Codes that flow into a label come from a setter before it: a
+        // window may start after the label as after the setter itself.
+        if (!label_of(lines[i]).empty())
+          setter = i;
+        else
+          setter.reset();
         first_move.reset();
         break;
       case kind::setter:
@@ -458,6 +463,24 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
       throw condition_codes_error("condition codes needed across a label after: " + std::string(trim(lines[i])));
   }
   if (windows.empty() && again_before.empty() && again_after.empty()) return lines;
+  // A bridged reader leaves the codes of its tst.b: no other reader may
+  // still want the first ones.
+  if (!windows.empty()) {
+    auto after_bridges = kinds;
+    for (auto [start, reader] : windows) after_bridges[reader] = kind::setter;
+    auto still = codes_live_after(lines, after_bridges);
+    std::unordered_map<std::string_view, size_t> labels;
+    for (size_t i = 0; i < n; ++i)
+      if (auto name = label_of(lines[i]); !name.empty()) labels.emplace(name, i);
+    for (auto [start, reader] : windows) {
+      bool taken = false;  // the codes at a branch's target (a label passes them on)
+      if (auto s = parse(lines[reader]); s && s->base[0] != 's')
+        if (auto at = labels.find(branch_target(s->operands)); at != labels.end()) taken = still[at->second];
+      if (still[reader] || taken)
+        throw condition_codes_error("condition codes read again after a bridged reader: " +
+                                    std::string(trim(lines[reader])));
+    }
+  }
 
   std::map<size_t, std::vector<size_t>> captures;  // window start -> its readers
   std::unordered_set<size_t> readers;
