@@ -363,3 +363,92 @@ $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68040 p
 stdout
 | 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
+
+### code generator faults repaired: 0/1 booleans, carries, copies between a compare and its branch, stack arrays, on every processor
+# The expected line is what the same source prints when built for the host.
+# 68000 code runs under the default processor of qemu-m68k (a later one) as
+# well: nothing in it may be privileged there.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+file f.c
+| typedef unsigned int u32;
+| int sys_write(int fd, const void *buf, int n);
+| static char out[256];
+| static int pos;
+| static void hex(u32 v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) int lt(int a, int b) { return a < b; }
+| __attribute__((noinline)) int ule(unsigned a, unsigned b) { return a <= b; }
+| __attribute__((noinline)) u32 borrow(u32 a, u32 b) { return -(u32)(a < b); }
+| __attribute__((noinline)) u32 borrow_sum(u32 a, u32 b, u32 c) { return (a < b) + (b < c) + (a < c); }
+| __attribute__((noinline)) int length(const char *s) { int n = 0; while (*s++) n++; return n; }
+| __attribute__((noinline)) int count_to(const char *s, char stop) { int n = 0; for (; *s && *s != stop; s++) n += *s & 3; return n; }
+| __attribute__((noinline)) int stack_array(int i, int j) {
+|   int a[8];
+|   for (int k = 0; k < 8; k++) a[k] = (k << 3) + k + i;
+|   return (a[i & 7] << 8) + a[j & 7];
+| }
+| __attribute__((noinline)) int widen(const short *p, int n) { int s = 0; for (int k = 0; k < n; k++) s = s + s + p[k]; return s; }
+| int main(void) {
+|   volatile int x = 3, y = 9;
+|   static const short halves[5] = {-7, 300, -32768, 32767, 5};
+|   hex(lt(x, y)); hex(lt(y, x)); hex(ule(y, x)); hex(ule(x, x));
+|   hex(borrow(x, y)); hex(borrow(y, x)); hex(borrow_sum(1, y, x)); hex(borrow_sum(x, y, 100));
+|   hex(length("")); hex(length("hello, world")); hex(count_to("abcdefgh", 'f')); hex(count_to("xyz", 'q'));
+|   hex(stack_array(x, y)); hex(stack_array(y + 2, -x));
+|   hex(widen(halves, 5));
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O2 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68000 -O0 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68000 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68000 -O1 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68010 -Os -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68010 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68020 -O2 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68020 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68040 -O3 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68040 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -m68060 -Os -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68060 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+$ vyr -mcpu32 -O2 -c start.S f.c
+$ zelk -o f start.o f.o
+$ qemu-m68k -cpu m68020 f
+stdout
+| 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
