@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -275,6 +276,18 @@ std::optional<paren_operand> split_paren_operand(std::string_view op) {
 bool is_pc_relative_symbol(std::string_view op) {
   auto p = split_paren_operand(op);
   return p && p->base == "%pc" && p->index.empty() && names_symbol(p->displacement);
+}
+
+// "$HEX" (an absolute address as the back end writes it) as a 32-bit
+// number.
+std::optional<std::string> absolute_address(std::string_view op) {
+  if (op.size() < 2 || op.size() > 17 || op[0] != '$') return std::nullopt;
+  unsigned long long value = 0;
+  auto [end, ec] = std::from_chars(op.data() + 1, op.data() + op.size(), value, 16);
+  if (ec != std::errc() || end != op.data() + op.size()) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%llx", value & 0xffffffffULL);
+  return std::string(text);
 }
 
 // An index register written without a size is a 32-bit index: the back end
@@ -651,6 +664,12 @@ class translator {
       content_line("movea.w\t" + ops[0] + "," + ops[0]);
       return;
     }
+
+    // The back end writes absolute addresses as "$" and 64 bits of hex
+    // digits, sign-extended ($ffffffffff008000); the address is its low
+    // 32 bits.
+    for (std::string& op : ops)
+      if (auto address = absolute_address(op)) op = *address;
 
     // Indexed operands: a 32-bit index.
     for (std::string& op : ops)

@@ -452,3 +452,63 @@ $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68020 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
+
+### absolute addresses above 2 GB, which the back end writes as 64-bit numbers
+# map_page maps a page at a fixed address (mmap2: MAP_PRIVATE|MAP_FIXED|
+# MAP_ANONYMOUS, 0x32); the expected words are worked out by hand: the
+# mapped address, 0x1234 + -2, and the low byte of the big-endian 0x1234.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+| 	rts
+| 	.globl	map_page
+| map_page:
+| 	movem.l	%d2-%d5,-(%sp)
+| 	move.l	#192,%d0
+| 	move.l	(20,%sp),%d1
+| 	move.l	#4096,%d2
+| 	moveq	#3,%d3
+| 	moveq	#0x32,%d4
+| 	moveq	#-1,%d5
+| 	suba.l	%a0,%a0
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d5
+| 	rts
+file abs.c
+| int sys_write(int fd, const void *buf, int n);
+| long map_page(unsigned long address);
+| static char out[64];
+| static int pos;
+| static void hex(unsigned v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) void poke(void) { *(volatile short *)0xc0008000 = 0x1234; *(volatile long *)0xc0008ffc = -2; }
+| __attribute__((noinline)) int peek(void) { return *(volatile short *)0xc0008000 + *(volatile long *)0xc0008ffc; }
+| int main(void) {
+|   hex(map_page(0xc0008000));
+|   poke();
+|   hex(peek());
+|   hex(*(volatile unsigned char *)0xc0008001);
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O2 -c start.S abs.c
+$ zelk -o abs start.o abs.o
+$ qemu-m68k -cpu m68000 abs
+stdout
+| c0008000 00001232 00000034
+$ vyr -m68020 -O0 -c start.S abs.c
+$ zelk -o abs start.o abs.o
+$ qemu-m68k -cpu m68020 abs
+stdout
+| c0008000 00001232 00000034
