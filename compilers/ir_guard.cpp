@@ -106,4 +106,43 @@ std::string guard_frame_arrays(std::string_view ir) {
   return out;
 }
 
+std::string guard_double_arguments(std::string_view ir) {
+  std::string out;
+  out.reserve(ir.size() + ir.size() / 16);
+  unsigned count = 0;
+  size_t start = 0;
+  while (start < ir.size()) {
+    size_t end = ir.find('\n', start);
+    size_t next = end == std::string_view::npos ? ir.size() : end + 1;
+    std::string_view line = ir.substr(start, next - start);
+    start = next;
+    // "  %v = va_arg ptr %ap, double" (a trailing ", !meta" is dropped)
+    size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t eq = line.find(" = va_arg ptr ", i);
+    if (i == line.size() || line[i] != '%' || eq == std::string_view::npos) {
+      out += line;
+      continue;
+    }
+    std::string_view value = line.substr(i, eq - i);
+    std::string_view rest = line.substr(eq + 14);
+    size_t comma = rest.find(", double");
+    std::string_view tail = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 8);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ')) tail.remove_suffix(1);
+    bool plain_value = value.size() > 1 && value.find_first_of(" \"") == std::string_view::npos;
+    if (comma == std::string_view::npos || !plain_value || !(tail.empty() || tail.front() == ',')) {
+      out += line;
+      continue;
+    }
+    std::string list(rest.substr(0, comma));
+    std::string n = std::to_string(count++);
+    std::string slot = "%vyr.va." + n, after = "%vyr.vn." + n;
+    out += "  " + slot + " = load ptr, ptr " + list + ", align 2\n";
+    out += "  " + after + " = getelementptr i8, ptr " + slot + ", i32 8\n";
+    out += "  store ptr " + after + ", ptr " + list + ", align 2\n";
+    out += "  " + std::string(value) + " = load double, ptr " + slot + ", align 2\n";
+  }
+  return out;
+}
+
 }  // namespace compilers

@@ -15,4 +15,11 @@ namespace compilers {
 
 std::string guard_frame_arrays(std::string_view ir);
 
+// A second fault: the back end reads a double in variable arguments at an
+// 8-byte aligned address, while callers (and the 680x0 System V ABI) pass
+// it in the next 4-byte argument slot, so va_arg(ap, double) skips 4 bytes
+// and loses the value. Each "va_arg ptr %ap, double" becomes the explicit
+// load from the current slot and an advance by 8.
+std::string guard_double_arguments(std::string_view ir);
+
 }  // namespace compilers

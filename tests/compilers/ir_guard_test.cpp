@@ -94,4 +94,32 @@ TEST(ir_guard, cases) {
   for (const guard_case& c : cases) EXPECT_EQ(compilers::guard_frame_arrays(c.in), c.out) << c.name;
 }
 
+// A double in variable arguments sits in the next 4-byte slot (680x0
+// System V ABI): it is loaded where the list points, which then moves by 8.
+const guard_case double_cases[] = {
+    {"va_arg of a double becomes a load from the slot and an advance",
+     "  %9 = va_arg ptr %2, double\n  %10 = fadd double %7, %9\n",
+     "  %vyr.va.0 = load ptr, ptr %2, align 2\n"
+     "  %vyr.vn.0 = getelementptr i8, ptr %vyr.va.0, i32 8\n"
+     "  store ptr %vyr.vn.0, ptr %2, align 2\n"
+     "  %9 = load double, ptr %vyr.va.0, align 2\n"
+     "  %10 = fadd double %7, %9\n"},
+    {"each one gets names of its own",
+     "  %a = va_arg ptr %ap, double\n  %b = va_arg ptr %ap, double, !dbg !7\n",
+     "  %vyr.va.0 = load ptr, ptr %ap, align 2\n"
+     "  %vyr.vn.0 = getelementptr i8, ptr %vyr.va.0, i32 8\n"
+     "  store ptr %vyr.vn.0, ptr %ap, align 2\n"
+     "  %a = load double, ptr %vyr.va.0, align 2\n"
+     "  %vyr.va.1 = load ptr, ptr %ap, align 2\n"
+     "  %vyr.vn.1 = getelementptr i8, ptr %vyr.va.1, i32 8\n"
+     "  store ptr %vyr.vn.1, ptr %ap, align 2\n"
+     "  %b = load double, ptr %vyr.va.1, align 2\n"},
+    {"other types are read as the back end does", "  %9 = va_arg ptr %2, i64\n  %8 = va_arg ptr %2, i32\n",
+     "  %9 = va_arg ptr %2, i64\n  %8 = va_arg ptr %2, i32\n"},
+};
+
+TEST(ir_guard, doubles_in_variable_arguments) {
+  for (const guard_case& c : double_cases) EXPECT_EQ(compilers::guard_double_arguments(c.in), c.out) << c.name;
+}
+
 }  // namespace
