@@ -146,7 +146,12 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     read_file(messages.path(), text);
     if (!r.started || r.signal != 0 || r.exit_code != 0) return r;
     std::string ir;
-    if (!read_file(llvm_ir.path(), ir) || !write_file(guarded_ir.path(), guard_double_arguments(guard_frame_arrays(ir)))) {
+    bool read = read_file(llvm_ir.path(), ir);
+    if (read) {
+      ir = guard_double_arguments(guard_frame_arrays(ir));
+      if (!plan.long_multiply) ir = lower_overflow_multiplies(ir);
+    }
+    if (!read || !write_file(guarded_ir.path(), ir)) {
       r.exit_code = 1;
       text += program + ": cannot pass the intermediate code on\n";
       return r;

@@ -227,6 +227,7 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
   if (plan.input.empty()) plan.input = "-";
   if (plan.display_name.empty()) plan.display_name = plan.input;
 
+  plan.long_multiply = cpu != "68000" && cpu != "68010";
   std::vector<std::string>& out = plan.clang_args;
   out.push_back(std::string(clang_target));
   out.push_back("-mcpu=" + cpu);

@@ -133,6 +133,12 @@ TEST(clang_args, processors) {
   }
   auto plain = compilers::plan_compile(compilers::source_language::c, {"a.i"});
   EXPECT_NE(find(plain.clang_args, "-mcpu=68020"), -1);
+  // muls.l and mulu.l came with the 68020 (CPU32 has them too).
+  EXPECT_TRUE(plain.long_multiply);
+  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68000", "a.i"}).long_multiply);
+  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68010", "a.i"}).long_multiply);
+  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-mcpu32", "a.i"}).long_multiply);
+  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-m68060", "a.i"}).long_multiply);
   EXPECT_EQ(compilers::cpu_for_option("-m68881"), "");
 }
 
