@@ -266,8 +266,11 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       break;
   }
   for (std::string& o : options) out.push_back(std::move(o));
-  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-crash-diagnostics", "-Xclang",
-                       "-disable-llvm-passes", "-x", "ir"};
+  // -fno-integrated-as: inline assembly reaches the output as written, for
+  // ozm to assemble (Clang's own parser rejects much of the 680x0's syntax,
+  // such as "stop #0x2700").
+  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-integrated-as", "-fno-crash-diagnostics",
+                       "-Xclang", "-disable-llvm-passes", "-x", "ir"};
   return plan;
 }
 

@@ -548,13 +548,27 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
 }  // namespace
 
 std::string repair_condition_codes(std::string_view text) {
+  // Inline assembly stands in as opaque instructions that set the codes.
+  constexpr std::string_view opaque = "\tvyr.opaque";
   lines_t lines;
+  std::vector<std::string> inline_lines;
+  bool in_inline = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
+    if (line == inline_assembly_start || line == inline_assembly_end) {
+      in_inline = line == inline_assembly_start;
+      continue;
+    }
+    if (in_inline) {
+      inline_lines.emplace_back(line);
+      lines.emplace_back(opaque);
+    } else {
+      lines.emplace_back(line);
+    }
   }
   lines = carry_from_compares(lines);
   std::vector<bool> added;
@@ -563,8 +577,9 @@ std::string repair_condition_codes(std::string_view text) {
   lines = bridge_windows(lines, added);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  size_t next_inline = 0;
   for (const std::string& l : lines) {
-    out += l;
+    out += l == opaque && next_inline < inline_lines.size() ? inline_lines[next_inline++] : l;
     out += '\n';
   }
   return out;

@@ -25,6 +25,12 @@
 
 namespace compilers {
 
+// Lines between these two (as the translator writes them around inline
+// assembly) are left alone and taken for instructions that set the codes;
+// the marks themselves are removed.
+inline constexpr std::string_view inline_assembly_start = "|APP";
+inline constexpr std::string_view inline_assembly_end = "|NO_APP";
+
 // A window of clobbered codes the repair cannot bridge safely; the
 // compilation must stop rather than produce wrong code.
 class condition_codes_error : public std::runtime_error {

@@ -330,6 +330,12 @@ class translator {
 
  private:
   void line(std::string_view raw) {
+    // Inline assembly between ";APP" and ";NO_APP" is marked for the
+    // condition-code repairs, which leave it as the programmer wrote it.
+    if (std::string_view t = trim(raw); t == ";APP" || t == ";NO_APP") {
+      if (prepare_content()) emit(t == ";APP" ? std::string(inline_assembly_start) : std::string(inline_assembly_end));
+      return;
+    }
     std::string_view s = trim(strip_comment(raw));
     while (!s.empty()) {
       // Labels, possibly followed by a statement on the same line.

@@ -133,6 +133,8 @@ TEST(clang_args, processors) {
   }
   auto plain = compilers::plan_compile(compilers::source_language::c, {"a.i"});
   EXPECT_NE(find(plain.clang_args, "-mcpu=68020"), -1);
+  // Inline assembly is left for ozm: Clang does not parse it.
+  EXPECT_NE(find(plain.codegen_args, "-fno-integrated-as"), -1);
   // muls.l and mulu.l came with the 68020 (CPU32 has them too).
   EXPECT_TRUE(plain.long_multiply);
   EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68000", "a.i"}).long_multiply);

@@ -162,6 +162,10 @@ const rule_case codes_cases[] = {
 
 TEST(dialect, condition_code_repairs) {
   for (const rule_case& c : codes_cases) EXPECT_EQ(translate(c.in), c.out) << c.name;
+  // Inline assembly is the programmer's: its move sets the codes its jeq
+  // tests, and nothing is repaired there.
+  EXPECT_EQ(translate("\tcmpi.l\t#0, %d1\n;APP\n\tmove.l %d1,%d0\n\tjeq 1f\n;NO_APP\n\tseq\t%d2\n"),
+            "\tcmpi.l\t#0,%d1\n\tmove.l\t%d1,%d0\n\tjeq\t1f\n\tseq\t%d2\n\tand.b\t#1,%d2\n");
   // A push between a subtraction and its branch cannot be bridged: the
   // translation stops.
   EXPECT_THROW(translate("\tsub.l\t%d2, %d1\n\tmove.l\t%d0, -(%sp)\n\tbne\t.L1\n"), compilers::condition_codes_error);

@@ -512,3 +512,46 @@ $ zelk -o abs start.o abs.o
 $ qemu-m68k -cpu m68020 abs
 stdout
 | c0008000 00001232 00000034
+
+### inline assembly reaches ozm as written, and its own codes are its own
+# Clang's parser rejects "move.l #0x12345,%0" and "jeq 1f"; the expected words
+# are worked out by hand (swap exchanges the register's halves).
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+file ia.c
+| int sys_write(int fd, const void *buf, int n);
+| static char out[64];
+| static int pos;
+| static void hex(unsigned v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) unsigned constant(void) { unsigned r; __asm__("move.l #0x12345,%0" : "=d"(r)); return r; }
+| __attribute__((noinline)) int nonzero(int x) { int r; __asm__("move.l %1,%0\n\tjeq 1f\n\tmoveq #1,%0\n1:" : "=d"(r) : "d"(x) : "cc"); return r; }
+| __attribute__((noinline)) unsigned swapped(unsigned x) { __asm__("swap %0" : "+d"(x)); return x; }
+| int main(void) {
+|   volatile int zero = 0, seven = 7;
+|   hex(constant()); hex(nonzero(zero)); hex(nonzero(seven)); hex(swapped(0x12345678));
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O2 -c start.S ia.c
+$ zelk -o ia start.o ia.o
+$ qemu-m68k -cpu m68000 ia
+stdout
+| 00012345 00000000 00000001 56781234
+$ vyr -m68020 -O0 -c start.S ia.c
+$ zelk -o ia start.o ia.o
+$ qemu-m68k -cpu m68020 ia
+stdout
+| 00012345 00000000 00000001 56781234
