@@ -290,6 +290,17 @@ std::optional<std::string> absolute_address(std::string_view op) {
   return std::string(text);
 }
 
+// A plain symbol operand (or its immediate address) whose name ends in a
+// size suffix.
+bool ends_like_size(std::string_view op) {
+  if (!op.empty() && op.front() == '#') op.remove_prefix(1);
+  if (op.size() < 3 || (op[0] >= '0' && op[0] <= '9')) return false;
+  for (char c : op)
+    if (!is_symbol_char(c)) return false;
+  char size = op.back();
+  return op[op.size() - 2] == '.' && std::string_view("wlbsWLBS").find(size) != std::string_view::npos;
+}
+
 // An index register written without a size is a 32-bit index: the back end
 // computes indexes in full registers.
 std::string long_index(std::string_view index) {
@@ -694,6 +705,11 @@ class translator {
       // borrowed address register, saved on the stack around the access.
       if (pc_relative_destination(name, ops)) return;
     }
+    // A symbol whose name ends in ".w", ".l", ".b" or ".s" (a static
+    // variable "w" of main is "main.w") would be read by ozm as the symbol
+    // before the dot with a size; "+0" keeps the whole name.
+    for (std::string& op : ops)
+      if (ends_like_size(op)) op += "+0";
     content_line(ops.empty() ? name : name + "\t" + join(ops, ","));
   }
 

@@ -555,3 +555,44 @@ $ zelk -o ia start.o ia.o
 $ qemu-m68k -cpu m68020 ia
 stdout
 | 00012345 00000000 00000001 56781234
+
+### static variables named like a size suffix (main.w, count.s)
+# The expected line is what the same source prints when built for the host.
+file start.S
+| 	.globl	_start
+| _start:
+| 	jsr	main
+| 	move.l	%d0,%d1
+| 	moveq	#1,%d0
+| 	trap	#0
+| 	.globl	sys_write
+| sys_write:
+| 	movem.l	%d2-%d3,-(%sp)
+| 	moveq	#4,%d0
+| 	move.l	(12,%sp),%d1
+| 	move.l	(16,%sp),%d2
+| 	move.l	(20,%sp),%d3
+| 	trap	#0
+| 	movem.l	(%sp)+,%d2-%d3
+file w.c
+| int sys_write(int fd, const void *buf, int n);
+| static char out[64];
+| static int pos;
+| static void hex(unsigned v) { for (int s = 28; s >= 0; s -= 4) out[pos++] = "0123456789abcdef"[(v >> s) & 15]; out[pos++] = ' '; }
+| __attribute__((noinline)) int count(void) { static int s; return ++s; }
+| int main(void) {
+|   static const short w[3] = {5, -6, 7};
+|   volatile int i = 2;
+|   hex(w[i] + w[0]); count(); hex(count());
+|   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
+| }
+$ vyr -m68000 -O2 -c start.S w.c
+$ zelk -o w start.o w.o
+$ qemu-m68k -cpu m68000 w
+stdout
+| 0000000c 00000002
+$ vyr -m68020 -O0 -c start.S w.c
+$ zelk -o w start.o w.o
+$ qemu-m68k -cpu m68020 w
+stdout
+| 0000000c 00000002
