@@ -688,6 +688,18 @@ class translator {
     for (std::string& op : ops)
       if (auto address = absolute_address(op)) op = *address;
 
+    // The back end zero-extends a word in an address register with
+    // and.l #65535, which only data registers have. The same value is
+    // built on the stack (a zero long, the register's low word stored into
+    // its lower half) and loaded back, all without touching the codes.
+    if (name == "and.l" && ops.size() == 2 && ops[0] == "#65535" && ops[1].size() == 3 && ops[1][1] == 'a' &&
+        ops[1][2] >= '0' && ops[1][2] <= '6') {
+      content_line("pea\t0.w");
+      content_line("movem.w\t" + ops[1] + ",(2,%sp)");
+      content_line("movea.l\t(%sp)+," + ops[1]);
+      return;
+    }
+
     // Indexed operands: a 32-bit index.
     for (std::string& op : ops)
       if (auto p = split_paren_operand(op); p && !p->index.empty())
