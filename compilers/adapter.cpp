@@ -10,6 +10,7 @@
 
 #include "compilers/clang_run.h"
 #include "compilers/dialect.h"
+#include "compilers/condition_codes.h"
 #include "compilers/ir_guard.h"
 
 #ifndef VYR_VERSION
@@ -148,11 +149,16 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     command.push_back(plan.input);
     command.push_back("-o");
     command.push_back(llvm_ir.path());
-    run_result r = run_program(command, messages.path());
+    run_result r = run_program(command, messages.path(), clang_time_limit());
     read_file(messages.path(), text);
     if (!r.started || r.signal != 0 || r.exit_code != 0) return r;
     std::string ir;
-    if (!read_file(llvm_ir.path(), ir) || !write_file(guarded_ir.path(), guard_frame_arrays(ir))) {
+    bool read = read_file(llvm_ir.path(), ir);
+    if (read) {
+      ir = guard_double_arguments(guard_frame_arrays(ir));
+      if (!plan.long_multiply) ir = lower_overflow_multiplies(ir);
+    }
+    if (!read || !write_file(guarded_ir.path(), ir)) {
       r.exit_code = 1;
       text += program + ": cannot pass the intermediate code on\n";
       return r;
@@ -163,7 +169,7 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     codegen.push_back(guarded_ir.path());
     codegen.push_back("-o");
     codegen.push_back(llvm_output.path());
-    r = run_program(codegen, messages.path());
+    r = run_program(codegen, messages.path(), clang_time_limit());
     std::string more;
     read_file(messages.path(), more);
     text += more;
@@ -178,21 +184,23 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     return 1;
   }
   if (looks_like_crash(r, text)) {
+    std::string what = r.timed_out ? "did not finish in " + std::to_string(clang_time_limit()) + " seconds on `"
+                                   : "failed on `";
     if (plan.optimised) {
       std::string retry_text;
       run_result retry = run_clang(true, retry_text);
       if (retry.started && !looks_like_crash(retry, retry_text) && retry.exit_code == 0) {
-        message(program, "warning: the code generator failed on `" + plan.display_name +
+        message(program, "warning: the code generator " + what + plan.display_name +
                              "' with optimisation; compiled it again at -O0");
         r = retry;
         text = retry_text;
       } else {
-        message(program, "the code generator failed on `" + plan.display_name + "', also at -O0");
+        message(program, "the code generator " + what + plan.display_name + "', also at -O0");
         remove_output(plan.output);
         return 1;
       }
     } else {
-      message(program, "the code generator failed on `" + plan.display_name + "'");
+      message(program, "the code generator " + what + plan.display_name + "'");
       remove_output(plan.output);
       return 1;
     }
@@ -209,7 +217,15 @@ int compiler_main(source_language language, const std::vector<std::string>& argv
     remove_output(plan.output);
     return 1;
   }
-  std::string ours = translate_llvm_assembly(llvm_text, plan.dialect);
+  std::string ours;
+  try {
+    ours = translate_llvm_assembly(llvm_text, plan.dialect);
+  } catch (const condition_codes_error& e) {
+    message(program, std::string("cannot repair the code generator's output for `") + plan.display_name +
+                         "': " + e.what());
+    remove_output(plan.output);
+    return 1;
+  }
   if (plan.output.empty() || plan.output == "-") {
     std::fwrite(ours.data(), 1, ours.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

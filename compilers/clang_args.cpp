@@ -9,8 +9,8 @@ namespace {
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // Processor options of the driver and the Clang processor each selects.
-// The CPU32 has every instruction the back end writes for the 68020 except
-// the bit-field ones, which it never writes; ozm checks the rest.
+// The CPU32 runs the back end's 68020 code (no bit-field or memory-indirect
+// instructions) except cas for atomic operations, which ozm refuses there.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 14> cpu_rules{{
     {"-m68000", "68000"}, {"-mc68000", "68000"}, {"-m68302", "68000"}, {"-m68010", "68010"},
     {"-m68020", "68020"}, {"-mc68020", "68020"}, {"-m68020-40", "68020"}, {"-m68332", "68020"},
@@ -227,7 +227,7 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
   if (plan.input.empty()) plan.input = "-";
   if (plan.display_name.empty()) plan.display_name = plan.input;
 
-  plan.dialect.move_from_ccr = cpu != "68000";
+  plan.long_multiply = cpu != "68000" && cpu != "68010";
   std::vector<std::string>& out = plan.clang_args;
   out.push_back(std::string(clang_target));
   out.push_back("-mcpu=" + cpu);
@@ -266,8 +266,11 @@ compile_plan plan_compile(source_language language, const std::vector<std::strin
       break;
   }
   for (std::string& o : options) out.push_back(std::move(o));
-  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-crash-diagnostics", "-Xclang",
-                       "-disable-llvm-passes", "-x", "ir"};
+  // -fno-integrated-as: inline assembly reaches the output as written, for
+  // ozm to assemble (Clang's own parser rejects much of the 680x0's syntax,
+  // such as "stop #0x2700").
+  plan.codegen_args = {std::string(clang_target), "-mcpu=" + cpu, "-S", "-fno-integrated-as", "-fno-crash-diagnostics",
+                       "-Xclang", "-disable-llvm-passes", "-x", "ir"};
   return plan;
 }
 

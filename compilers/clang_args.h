@@ -41,6 +41,7 @@ struct compile_plan {
   std::string display_name;  // the source file's name for messages
   dialect_options dialect;
   bool optimised = false;    // an -O level other than -O0 was asked for
+  bool long_multiply = true; // the processor has muls.l/mulu.l (not the 68000 and 68010)
   bool print_version = false;
   std::vector<std::string> warnings;
   std::vector<std::string> errors;

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,7 +51,17 @@ std::string find_clang() {
   return "/usr/lib/llvm-19/bin/clang";
 }
 
-run_result run_program(const std::vector<std::string>& argv, const std::string& stderr_path) {
+unsigned clang_time_limit() {
+  const char* text = std::getenv("VYR_CLANG_TIME_LIMIT");
+  if (text == nullptr || *text == '\0') return 600;
+  char* end = nullptr;
+  unsigned long value = std::strtoul(text, &end, 10);
+  if (*end != '\0' || value > 86400) return 600;
+  return static_cast<unsigned>(value);
+}
+
+run_result run_program(const std::vector<std::string>& argv, const std::string& stderr_path,
+                       unsigned time_limit) {
   run_result result;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -71,10 +85,35 @@ run_result run_program(const std::vector<std::string>& argv, const std::string& 
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.error = std::strerror(errno);
-      return result;
+  if (time_limit == 0) {
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        result.error = std::strerror(errno);
+        return result;
+      }
+    }
+  } else {
+    // Poll, sleeping a little longer each time up to 50 ms.
+    auto start = std::chrono::steady_clock::now();
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) {
+        result.error = std::strerror(errno);
+        return result;
+      }
+      if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(time_limit)) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.started = true;
+        result.timed_out = true;
+        result.signal = SIGKILL;
+        return result;
+      }
+      std::this_thread::sleep_for(pause);
+      if (pause < std::chrono::milliseconds(50)) pause *= 2;
     }
   }
   result.started = true;

@@ -1,8 +1,11 @@
 #include "compilers/dialect.h"
 
+#include "compilers/condition_codes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -132,19 +135,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> branch_r
 // pc-relative operand there is valid as it stands.
 constexpr std::array<std::string_view, 12> read_only_last_operand{
     "cmp", "cmpa", "cmpi", "cmpm", "cmp2", "btst", "chk", "chk2", "tst", "pea", "jsr", "jmp"};
-
-// Condition codes. LLVM 19's 680x0 back end copies registers with MOVE
-// between an instruction that sets the condition codes and the branch that
-// tests them, as if the copy left them alone; MOVE sets N and Z and clears V
-// and C. Such a copy is wrapped in a save and restore of the condition
-// codes. The tables classify what may stand between the copy and the
-// test: instructions that read the codes, that leave them alone, and that
-// end the search (the codes are then dead or unknown).
-constexpr std::array<std::string_view, 16> condition_codes{"hi", "ls", "cc", "cs", "ne", "eq", "vc", "vs",
-                                                           "pl", "mi", "ge", "lt", "gt", "le", "hs", "lo"};
-constexpr std::array<std::string_view, 3> extend_readers{"addx", "subx", "negx"};
-constexpr std::array<std::string_view, 12> codes_untouched{"lea",  "pea",  "adda", "suba", "movem", "exg", "nop",
-                                                           "link", "unlk", "movea", "st",   "sf"};
 
 // Address registers a rewritten destination may borrow, in order of choice.
 constexpr std::array<std::string_view, 6> scratch_registers{"%a0", "%a1", "%a2", "%a3", "%a4", "%a5"};
@@ -288,6 +278,29 @@ bool is_pc_relative_symbol(std::string_view op) {
   return p && p->base == "%pc" && p->index.empty() && names_symbol(p->displacement);
 }
 
+// "$HEX" (an absolute address as the back end writes it) as a 32-bit
+// number.
+std::optional<std::string> absolute_address(std::string_view op) {
+  if (op.size() < 2 || op.size() > 17 || op[0] != '$') return std::nullopt;
+  unsigned long long value = 0;
+  auto [end, ec] = std::from_chars(op.data() + 1, op.data() + op.size(), value, 16);
+  if (ec != std::errc() || end != op.data() + op.size()) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%llx", value & 0xffffffffULL);
+  return std::string(text);
+}
+
+// A plain symbol operand (or its immediate address) whose name ends in a
+// size suffix.
+bool ends_like_size(std::string_view op) {
+  if (!op.empty() && op.front() == '#') op.remove_prefix(1);
+  if (op.size() < 3 || (op[0] >= '0' && op[0] <= '9')) return false;
+  for (char c : op)
+    if (!is_symbol_char(c)) return false;
+  char size = op.back();
+  return op[op.size() - 2] == '.' && std::string_view("wlbsWLBS").find(size) != std::string_view::npos;
+}
+
 // An index register written without a size is a 32-bit index: the back end
 // computes indexes in full registers.
 std::string long_index(std::string_view index) {
@@ -323,105 +336,17 @@ class translator {
       line(text.substr(start, end - start));
       start = end + 1;
     }
-    protect_condition_codes();
-    return std::move(out_);
+    return repair_condition_codes(out_);
   }
 
  private:
-  // ------------------------------------------------------------ condition codes
-
-  enum class codes_use { reads, untouched, copy, ends };
-
-  struct parsed_line {
-    std::string_view base;      // mnemonic without size, empty for other lines
-    std::string_view size;      // ".l", ".w", ".b" or empty
-    std::string_view operands;
-    bool label = false;
-  };
-
-  static parsed_line parse_output_line(std::string_view line) {
-    parsed_line p;
-    if (line.empty()) return p;
-    if (line[0] != '\t') {
-      p.label = true;
-      return p;
-    }
-    std::string_view rest = line.substr(1);
-    if (rest.empty() || rest[0] == '.' || rest.find(" = ") != std::string_view::npos) return p;
-    size_t tab = rest.find('\t');
-    std::string_view mnemonic = rest.substr(0, tab);
-    p.operands = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-    size_t dot = mnemonic.find('.');
-    p.base = mnemonic.substr(0, dot);
-    if (dot != std::string_view::npos) p.size = mnemonic.substr(dot);
-    return p;
-  }
-
-  static bool is_register(std::string_view op, char kind) {
-    return op.size() == 3 && op[0] == '%' && op[1] == kind && op[2] >= '0' && op[2] <= '7';
-  }
-
-  static codes_use classify(const parsed_line& p) {
-    std::string_view b = p.base;
-    auto has_cc_suffix = [&](size_t prefix) {
-      std::string_view cc = b.substr(std::min(prefix, b.size()));
-      return std::find(condition_codes.begin(), condition_codes.end(), cc) != condition_codes.end();
-    };
-    if ((b.size() == 3 && (b[0] == 'b' || b[0] == 'j' || b[0] == 's') && has_cc_suffix(1)) ||
-        (b.size() == 4 && b.substr(0, 2) == "db" && has_cc_suffix(2)))
-      return codes_use::reads;
-    if (std::find(extend_readers.begin(), extend_readers.end(), b) != extend_readers.end()) return codes_use::reads;
-    if (p.operands.find("%ccr") != std::string_view::npos || p.operands.find("%sr") != std::string_view::npos)
-      return codes_use::reads;
-    if (std::find(codes_untouched.begin(), codes_untouched.end(), b) != codes_untouched.end())
-      return codes_use::untouched;
-    if (b == "move") {
-      auto ops = split_operands(p.operands);
-      if (ops.size() == 2 && (is_register(ops[1], 'a') || ops[1] == "%sp")) return codes_use::untouched;  // movea
-      // (Not from %a7: the saved codes move the stack pointer.)
-      if (ops.size() == 2 && (is_register(ops[0], 'd') || (is_register(ops[0], 'a') && ops[0] != "%a7")) &&
-          is_register(ops[1], 'd'))
-        return codes_use::copy;
-    }
-    return codes_use::ends;
-  }
-
-  void protect_condition_codes() {
-    std::vector<std::string_view> lines;
-    std::string_view all = out_;
-    size_t start = 0;
-    while (start < all.size()) {
-      size_t end = all.find('\n', start);
-      if (end == std::string_view::npos) end = all.size();
-      lines.push_back(all.substr(start, end - start));
-      start = end + 1;
-    }
-    std::vector<parsed_line> parsed;
-    parsed.reserve(lines.size());
-    for (std::string_view l : lines) parsed.push_back(parse_output_line(l));
-    std::string result;
-    result.reserve(out_.size());
-    std::string_view save = options_.move_from_ccr ? "\tmove.w\t%ccr,-(%sp)\n" : "\tmove.w\t%sr,-(%sp)\n";
-    for (size_t i = 0; i < lines.size(); ++i) {
-      bool live = false;
-      if (!parsed[i].base.empty() && classify(parsed[i]) == codes_use::copy) {
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-          if (parsed[j].label) break;
-          if (parsed[j].base.empty()) continue;
-          codes_use use = classify(parsed[j]);
-          if (use == codes_use::reads) live = true;
-          if (use != codes_use::untouched && use != codes_use::copy) break;
-        }
-      }
-      if (live) result += save;
-      result += lines[i];
-      result += '\n';
-      if (live) result += "\tmove.w\t(%sp)+,%ccr\n";
-    }
-    out_ = std::move(result);
-  }
-
   void line(std::string_view raw) {
+    // Inline assembly between ";APP" and ";NO_APP" is marked for the
+    // condition-code repairs, which leave it as the programmer wrote it.
+    if (std::string_view t = trim(raw); t == ";APP" || t == ";NO_APP") {
+      if (prepare_content()) emit(t == ";APP" ? std::string(inline_assembly_start) : std::string(inline_assembly_end));
+      return;
+    }
     std::string_view s = trim(strip_comment(raw));
     while (!s.empty()) {
       // Labels, possibly followed by a statement on the same line.
@@ -750,6 +675,31 @@ class translator {
       }
     std::string_view base = std::string_view(name).substr(0, name.find('.'));
 
+    // The back end sign-extends words in address registers with ext.l,
+    // which only data registers have; movea.w extends the same way.
+    if (name == "ext.l" && ops.size() == 1 && ops[0].size() == 3 && ops[0][1] == 'a') {
+      content_line("movea.w\t" + ops[0] + "," + ops[0]);
+      return;
+    }
+
+    // The back end writes absolute addresses as "$" and 64 bits of hex
+    // digits, sign-extended ($ffffffffff008000); the address is its low
+    // 32 bits.
+    for (std::string& op : ops)
+      if (auto address = absolute_address(op)) op = *address;
+
+    // The back end zero-extends a word in an address register with
+    // and.l #65535, which only data registers have. The same value is
+    // built on the stack (a zero long, the register's low word stored into
+    // its lower half) and loaded back, all without touching the codes.
+    if (name == "and.l" && ops.size() == 2 && ops[0] == "#65535" && ops[1].size() == 3 && ops[1][1] == 'a' &&
+        ops[1][2] >= '0' && ops[1][2] <= '6') {
+      content_line("pea\t0.w");
+      content_line("movem.w\t" + ops[1] + ",(2,%sp)");
+      content_line("movea.l\t(%sp)+," + ops[1]);
+      return;
+    }
+
     // Indexed operands: a 32-bit index.
     for (std::string& op : ops)
       if (auto p = split_paren_operand(op); p && !p->index.empty())
@@ -767,6 +717,11 @@ class translator {
       // borrowed address register, saved on the stack around the access.
       if (pc_relative_destination(name, ops)) return;
     }
+    // A symbol whose name ends in ".w", ".l", ".b" or ".s" (a static
+    // variable "w" of main is "main.w") would be read by ozm as the symbol
+    // before the dot with a size; "+0" keeps the whole name.
+    for (std::string& op : ops)
+      if (ends_like_size(op)) op += "+0";
     content_line(ops.empty() ? name : name + "\t" + join(ops, ","));
   }
 

@@ -15,13 +15,12 @@ struct dialect_options {
   bool position_independent = false;
   // Turn LLVM's .loc line records into COFF line numbers (.def/.ln).
   bool line_numbers = false;
-  // The processor has "move %ccr,<ea>" (68010 and later, CPU32); the 68000
-  // saves the condition codes with "move %sr,<ea>" instead.
-  bool move_from_ccr = true;
 };
 
 // Translates a whole assembly text. Lines the translator does not know are
-// passed on with their comments removed, so that ozm reports them.
+// passed on with their comments removed, so that ozm reports them. The
+// back end's condition-code faults are repaired (condition_codes.h); throws
+// condition_codes_error where that cannot be done safely.
 std::string translate_llvm_assembly(std::string_view text, const dialect_options& options);
 
 // Preprocessed assembly without the line markers of the preprocessor's

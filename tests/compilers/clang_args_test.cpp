@@ -133,10 +133,14 @@ TEST(clang_args, processors) {
   }
   auto plain = compilers::plan_compile(compilers::source_language::c, {"a.i"});
   EXPECT_NE(find(plain.clang_args, "-mcpu=68020"), -1);
-  // Only the 68000 lacks "move %ccr,<ea>".
-  EXPECT_TRUE(plain.dialect.move_from_ccr);
-  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68302", "a.i"}).dialect.move_from_ccr);
-  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-m68010", "a.i"}).dialect.move_from_ccr);
+  // Inline assembly is left for ozm: Clang does not parse it.
+  EXPECT_NE(find(plain.codegen_args, "-fno-integrated-as"), -1);
+  // muls.l and mulu.l came with the 68020 (CPU32 has them too).
+  EXPECT_TRUE(plain.long_multiply);
+  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68000", "a.i"}).long_multiply);
+  EXPECT_FALSE(compilers::plan_compile(compilers::source_language::c, {"-m68010", "a.i"}).long_multiply);
+  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-mcpu32", "a.i"}).long_multiply);
+  EXPECT_TRUE(compilers::plan_compile(compilers::source_language::c, {"-m68060", "a.i"}).long_multiply);
   EXPECT_EQ(compilers::cpu_for_option("-m68881"), "");
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "compilers/condition_codes.h"
 #include "compilers/dialect.h"
 
 namespace {
@@ -35,11 +36,23 @@ const rule_case absolute_cases[] = {
     {"an index with size stays", "\tmove.w\t(2,%a0,%d1.w), %d0\n", "\tmove.w\t(2,%a0,%d1.w),%d0\n"},
     {"an index with scale gets the size before it", "\tmove.l\t(0,%a0,%d1*4), %d0\n",
      "\tmove.l\t(0,%a0,%d1.l*4),%d0\n"},
+    {"absolute addresses are 32-bit numbers",
+     "\tmove.w\t#1, $ffffffffff008000\n\tmove.l\t$fffffffffffffff0, %d0\n\tmove.b\t#2, $fffffe\n\tmove.l\t#3, $7ffe\n",
+     "\tmove.w\t#1,0xff008000\n\tmove.l\t0xfffffff0,%d0\n\tmove.b\t#2,0xfffffe\n\tmove.l\t#3,0x7ffe\n"},
+    {"a symbol ending like a size keeps its whole name",
+     "\tlea\t(main.w,%pc), %a0\n\tmove.l\t#f.L, %d0\n\tmove.l\t(g.s,%pc), %d1\n\tmove.w\t(x.w+2,%pc), %d2\n",
+     "\tlea\tmain.w+0,%a0\n\tmove.l\t#f.L+0,%d0\n\tmove.l\tg.s+0,%d1\n\tmove.w\tx.w+2,%d2\n"},
+    {"a word zero-extended in an address register, through the stack",
+     "\tand.l\t#65535, %a0\n\tand.l\t#65535, %d0\n",
+     "\tpea\t0.w\n\tmovem.w\t%a0,(2,%sp)\n\tmovea.l\t(%sp)+,%a0\n\tand.l\t#65535,%d0\n"},
+    {"a symbol with a dollar stays", "\tjsr\t$x\n", "\tjsr\t$x\n"},
     {"@PLT goes", "\tjsr\tprintf@PLT\n", "\tjsr\tprintf\n"},
     {"unsized branches become jumps that reach", "\tbra\t.LBB0_8\n\tbhi\t.LBB0_7\n\tbsr\tf\n\tbeq\tx\n",
      "\tjra\t.LBB0_8\n\tjhi\t.LBB0_7\n\tjbsr\tf\n\tjeq\tx\n"},
     {"sized branches stay", "\tbra.s\t.L1\n\tbne.w\t.L2\n", "\tbra.s\t.L1\n\tbne.w\t.L2\n"},
     {"dbra stays", "\tdbra\t%d0, .L3\n", "\tdbra\t%d0,.L3\n"},
+    {"ext.l of an address register is movea.w; of a data register it stays", "\text.l\t%a0\n\text.l\t%d1\n",
+     "\tmovea.w\t%a0,%a0\n\text.l\t%d1\n"},
     {"labels, also with a statement after them", ".LBB0_2:\nf: rts\n", ".LBB0_2:\nf:\n\trts\n"},
     {".type, .size, .ident, .addrsig and .cfi go",
      "\t.type\tf,@function\n\t.size\tf, .Lfunc_end0-f\n\t.ident\t\"clang\"\n\t.addrsig\n\t.addrsig_sym g\n\t.cfi_startproc\n",
@@ -109,38 +122,59 @@ TEST(dialect, rules_position_independent) {
   for (const rule_case& c : pic_cases) EXPECT_EQ(translate(c.in, true), c.out) << c.name;
 }
 
-// MOVE sets N and Z and clears V and C (680x0 programmer's reference): a
-// register copy between a compare and the branch that tests it must keep
-// the compare's codes.
+// MOVE sets N and Z and clears V and C, MOVE to an address register, MOVEM,
+// PEA and Scc leave the codes alone, Scc writes 0xff for true (680x0
+// programmer's reference): the back end's copies between a compare and the
+// branch that tests it, and its Scc bytes, are repaired in every
+// translation (the repairs themselves: condition_codes_test.cpp).
 const rule_case codes_cases[] = {
-    {"a copy between compare and branch keeps the codes",
+    {"a copy between compare and branch becomes flag-neutral",
      "\tcmpi.l\t#0, %d0\n\tmove.l\t%d1, %d0\n\tbeq\t.L3\n",
-     "\tcmpi.l\t#0,%d0\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tjeq\t.L3\n"},
+     "\tcmpi.l\t#0,%d0\n\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n\tjeq\t.L3\n"},
     {"two copies and an address-register move in between, all sizes",
      "\tcmpi.b\t#0, %d3\n\tmove.l\t%d2, %d0\n\tmove.l\t%d4, %a1\n\tmove.b\t%d3, %d5\n\tseq\t%d6\n",
-     "\tcmpi.b\t#0,%d3\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d2,%d0\n\tmove.w\t(%sp)+,%ccr\n\tmove.l\t%d4,%a1\n"
-     "\tmove.w\t%ccr,-(%sp)\n\tmove.b\t%d3,%d5\n\tmove.w\t(%sp)+,%ccr\n\tseq\t%d6\n"},
-    {"an extend chain reads the codes", "\tsub.l\t%d0, %d2\n\tmove.l\t%a0, %d1\n\tsubx.l\t%d3, %d4\n",
-     "\tsub.l\t%d0,%d2\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%a0,%d1\n\tmove.w\t(%sp)+,%ccr\n\tsubx.l\t%d3,%d4\n"},
+     "\tcmpi.b\t#0,%d3\n\tmove.l\t%d2,%d0\n\tmove.l\t%d4,%a1\n\tmove.b\t%d3,%d5\n\tcmpi.b\t#0,%d3\n\tseq\t%d6\n"
+     "\tand.b\t#1,%d6\n"},
+    {"a copy leaves X alone: an extend chain after it needs nothing",
+     "\tsub.l\t%d0, %d2\n\tmove.l\t%a0, %d1\n\tsubx.l\t%d3, %d4\n",
+     "\tsub.l\t%d0,%d2\n\tmove.l\t%a0,%d1\n\tsubx.l\t%d3,%d4\n"},
     {"codes set again before the test: the copy stays plain",
      "\tcmpi.l\t#0, %d0\n\tmove.l\t%d1, %d0\n\ttst.l\t%d2\n\tbne\t.L1\n",
      "\tcmpi.l\t#0,%d0\n\tmove.l\t%d1,%d0\n\ttst.l\t%d2\n\tjne\t.L1\n"},
-    {"a label or a call ends the search", "\tmove.l\t%d1, %d0\n.L2:\n\tbeq\t.L3\n\tmove.l\t%d1, %d0\n\tjsr\tf\n\tbne\t.L3\n",
-     "\tmove.l\t%d1,%d0\n.L2:\n\tjeq\t.L3\n\tmove.l\t%d1,%d0\n\tjsr\tf\n\tjne\t.L3\n"},
-    {"a move from memory sets codes the test means to read", "\tmove.l\t(%a0), %d0\n\tbeq\t.L1\n",
-     "\tmove.l\t(%a0),%d0\n\tjeq\t.L1\n"},
-    {"dbra does not read the codes, dbne does", "\tmove.l\t%d1, %d0\n\tdbra\t%d2, .L1\n\tmove.l\t%d1, %d0\n\tdbne\t%d2, .L1\n",
-     "\tmove.l\t%d1,%d0\n\tdbra\t%d2,.L1\n\tmove.w\t%ccr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tdbne\t%d2,.L1\n"},
+    {"codes read after a label are kept across it; a call ends the search",
+     "\tmove.l\t%d1, %d0\n.L2:\n\tbeq\t.L3\n\tmove.l\t%d1, %d0\n\tjsr\tf\n\tbne\t.L3\n",
+     "\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n.L2:\n\tjeq\t.L3\n\tmove.l\t%d1,%d0\n\tjsr\tf\n\tjne\t.L3\n"},
+    {"a reload, a spill and a constant: the compare is made again after them",
+     "\tcmpi.l\t#0, %d1\n\tmove.l\t(%a0), %d0\n\tmove.b\t%d0, (-2,%a6)\n\tmoveq\t#0, %d2\n\tbeq\t.L1\n",
+     "\tcmpi.l\t#0,%d1\n\tmove.l\t(%a0),%d0\n\tmove.b\t%d0,(-2,%a6)\n"
+     "\tpea\t(0).l\n\tmovem.l\t(%sp)+,%d2\n\tcmpi.l\t#0,%d1\n\tjeq\t.L1\n"},
+    {"after a subtraction the condition is recorded before them",
+     "\tsub.l\t%d3, %d1\n\tmove.l\t(%a0), %d0\n\tmove.b\t%d0, (-2,%a6)\n\tmoveq\t#0, %d2\n\tbeq\t.L1\n",
+     "\tsub.l\t%d3,%d1\n\tseq\t-(%sp)\n\tmove.l\t(%a0),%d0\n\tmove.b\t%d0,(-2,%a6)\n"
+     "\tpea\t(0).l\n\tmovem.l\t(%sp)+,%d2\n\ttst.b\t(%sp)+\n\tjne\t.L1\n"},
+    {"stack operands move by the recorded byte",
+     "\tsub.l\t#1, %d1\n\tmove.l\t%d0, (8,%sp)\n\tmove.l\t(%sp), %d3\n\tbne\t.L1\n",
+     "\tsub.l\t#1,%d1\n\tsne\t-(%sp)\n\tmove.l\t%d0,(10,%sp)\n\tmove.l\t(2,%sp),%d3\n\ttst.b\t(%sp)+\n\tjne\t.L1\n"},
+    {"dbra does not read the codes, dbne does",
+     "\tmove.l\t%d1, %d0\n\tdbra\t%d2, .L1\n\ttst.l\t%d3\n\tmove.l\t%d1, %d0\n\tdbne\t%d2, .L1\n",
+     "\tmove.l\t%d1,%d0\n\tdbra\t%d2,.L1\n\ttst.l\t%d3\n\tmovem.l\t%d1,-(%sp)\n\tmovem.l\t(%sp)+,%d0\n"
+     "\tdbne\t%d2,.L1\n"},
+    {"a set-on-condition byte becomes 0 or 1", "\tsub.l\t%d1, %d0\n\tslt\t%d0\n\tand.l\t#255, %d0\n",
+     "\tsub.l\t%d1,%d0\n\tslt\t%d0\n\tand.b\t#1,%d0\n\tand.l\t#255,%d0\n"},
+    {"also in memory, keeping codes a second Scc reads", "\tcmp.l\t%d1, %d0\n\tshi\t(3,%sp)\n\tseq\t%d2\n",
+     "\tcmp.l\t%d1,%d0\n\tshi\t(3,%sp)\n\tand.b\t#1,(3,%sp)\n\tcmp.l\t%d1,%d0\n\tseq\t%d2\n\tand.b\t#1,%d2\n"},
+    {"st and sf are no conditions", "\tst\t%d0\n\tsf\t%d1\n", "\tst\t%d0\n\tsf\t%d1\n"},
 };
 
-TEST(dialect, copies_keep_the_condition_codes) {
+TEST(dialect, condition_code_repairs) {
   for (const rule_case& c : codes_cases) EXPECT_EQ(translate(c.in), c.out) << c.name;
-  // The 68000 has no move from %ccr; it saves the status register (the
-  // condition codes are its low byte).
-  compilers::dialect_options m68000;
-  m68000.move_from_ccr = false;
-  EXPECT_EQ(compilers::translate_llvm_assembly("\tcmp.l\t%d0, %d1\n\tmove.l\t%d1, %d0\n\tbhi\t.L3\n", m68000),
-            "\tcmp.l\t%d0,%d1\n\tmove.w\t%sr,-(%sp)\n\tmove.l\t%d1,%d0\n\tmove.w\t(%sp)+,%ccr\n\tjhi\t.L3\n");
+  // Inline assembly is the programmer's: its move sets the codes its jeq
+  // tests, and nothing is repaired there.
+  EXPECT_EQ(translate("\tcmpi.l\t#0, %d1\n;APP\n\tmove.l %d1,%d0\n\tjeq 1f\n;NO_APP\n\tseq\t%d2\n"),
+            "\tcmpi.l\t#0,%d1\n\tmove.l\t%d1,%d0\n\tjeq\t1f\n\tseq\t%d2\n\tand.b\t#1,%d2\n");
+  // A push between a subtraction and its branch cannot be bridged: the
+  // translation stops.
+  EXPECT_THROW(translate("\tsub.l\t%d2, %d1\n\tmove.l\t%d0, -(%sp)\n\tbne\t.L1\n"), compilers::condition_codes_error);
 }
 
 TEST(dialect, line_numbers_count_from_the_function_start) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The bare-board environment under qemu-system-m68k's "virt" machine.
 
-Usage: run_board.py VYR GUARD QEMU-SYSTEM RUNTIME BOARD-DIR EXAMPLES-DIR [SREC-CAT]
+Usage: run_board.py VYR QEMU-SYSTEM RUNTIME BOARD-DIR EXAMPLES-DIR [SREC-CAT]
 
 Builds examples/board (hello.c with the virt machine's hooks in virt.s) with
 vyr -B BOARD-DIR for the 68000 (and -B RUNTIME, the run-time tree, for
@@ -33,15 +33,14 @@ def run(command, **kw):
 
 
 def main(argv):
-    vyr, guard, qemu, runtime, board, examples = argv[:6]
-    srec_cat = argv[6] if len(argv) > 6 else None
+    vyr, qemu, runtime, board, examples = argv[:5]
+    srec_cat = argv[5] if len(argv) > 5 else None
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        raw, fixed = os.path.join(work, "hello.raw.s"), os.path.join(work, "hello.s")
+        asm = os.path.join(work, "hello.s")
         base = [vyr, "-B" + runtime.rstrip("/") + "/", "-B" + board.rstrip("/") + "/", "-m68000"]
-        run(base + ["-O2", "-S", os.path.join(examples, "hello.c"), "-o", raw])
-        run([sys.executable, guard, raw, fixed])
-        inputs = [fixed, os.path.join(examples, "virt.s")]
+        run(base + ["-O2", "-S", os.path.join(examples, "hello.c"), "-o", asm])
+        inputs = [asm, os.path.join(examples, "virt.s")]
         elf, srec, binary = (os.path.join(work, n) for n in ("hello.elf", "hello.srec", "hello.bin"))
         run(base + inputs + ["-o", elf])
         run(base + inputs + ["-o", srec, "-Wl,--oformat,srec"])

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """libvyr's helpers under qemu-m68k against the host's arithmetic.
 
-Usage: run_helpers.py VYR GUARD QEMU SOURCE COUNT [VYR-OPTION...]
+Usage: run_helpers.py VYR QEMU SOURCE COUNT [VYR-OPTION...]
 
 Builds helpers_check.c with vyr for the library variant the options select
 (a -B option among them names the run-time tree),
@@ -279,21 +279,20 @@ def same(op, got, want):
     return got == want
 
 
-def build(vyr, guard, source, options, workdir):
-    raw, guarded, program = (os.path.join(workdir, n) for n in ("check.raw.s", "check.s", "check"))
-    subprocess.run([vyr, *options, "-O2", "-S", source, "-o", raw], check=True)
-    subprocess.run([sys.executable, guard, raw, guarded], check=True)
-    subprocess.run([vyr, *options, guarded, "-o", program], check=True)
+def build(vyr, source, options, workdir):
+    asm, program = (os.path.join(workdir, n) for n in ("check.s", "check"))
+    subprocess.run([vyr, *options, "-O2", "-S", source, "-o", asm], check=True)
+    subprocess.run([vyr, *options, asm, "-o", program], check=True)
     return program
 
 
 def main(argv):
-    vyr, guard, qemu, source, count, options = argv[0], argv[1], argv[2], argv[3], int(argv[4]), argv[5:]
+    vyr, qemu, source, count, options = argv[0], argv[1], argv[2], int(argv[3]), argv[4:]
     variant = [o for o in options if not o.startswith("-B")]
     seed = sum(map(ord, " ".join(variant))) + 1
     recs = records(count, seed)
     with tempfile.TemporaryDirectory() as workdir:
-        program = build(vyr, guard, source, options, workdir)
+        program = build(vyr, source, options, workdir)
         data = b"".join(struct.pack(">IQQ", op, a & M64, b & M64) for op, a, b in recs)
         run = subprocess.run([qemu, program], input=data, capture_output=True, timeout=600)
     if run.returncode != 0 or len(run.stdout) != 16 * len(recs):

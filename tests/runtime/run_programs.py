@@ -2,7 +2,7 @@
 """C and C++ programs built with vyr, run under qemu-m68k, against the same
 programs built for and run on the host.
 
-Usage: run_programs.py VYR GUARD QEMU HOST-CXX RUNTIME PROGRAM OPTIONS...
+Usage: run_programs.py VYR QEMU HOST-CXX RUNTIME PROGRAM OPTIONS...
 
 RUNTIME is the run-time tree given to vyr with -B.
 
@@ -10,8 +10,8 @@ PROGRAM is built by the host compiler and run (both builds with every
 floating-point operation rounded on its own, -ffp-contract=off); its standard output and exit
 status are what the 680x0 builds must give. Each OPTIONS argument is one set
 of vyr options (a library variant, for example "-m68000 -msoft-float"; an
-empty one is the default). The compiler's assembly goes through GUARD
-(the repair of Clang's condition-code faults) on its way to the assembler.
+empty one is the default). Each build goes through assembly (-S), then
+the assembler and the linker.
 """
 import os
 import shlex
@@ -25,8 +25,8 @@ def run(command, **kw):
 
 
 def main(argv):
-    vyr, guard, qemu, host_cxx, runtime, program = argv[:6]
-    variants = argv[6:]
+    vyr, qemu, host_cxx, runtime, program = argv[:5]
+    variants = argv[5:]
     runtime_option = "-B" + runtime.rstrip("/") + "/"
     is_cxx = program.endswith(".cc")
     failures = 0
@@ -40,10 +40,9 @@ def main(argv):
         want = run([host])
         for variant in variants:
             options = [runtime_option] + shlex.split(variant)
-            raw, fixed, target = (os.path.join(work, n) for n in ("p.raw.s", "p.s", "p"))
-            steps = [[vyr, *options, "-O2", "-fno-exceptions", "-ffp-contract=off", "-S", program, "-o", raw],
-                     [sys.executable, guard, raw, fixed],
-                     [vyr, *options, fixed, "-o", target]]
+            asm, target = (os.path.join(work, n) for n in ("p.s", "p"))
+            steps = [[vyr, *options, "-O2", "-fno-exceptions", "-ffp-contract=off", "-S", program, "-o", asm],
+                     [vyr, *options, asm, "-o", target]]
             for step in steps:
                 r = run(step)
                 if r.returncode:

@@ -1,6 +1,23 @@
 /* Single and double precision: arithmetic, conversions, comparisons,
- * special values, and a small numerical loop. */
+ * special values, a small numerical loop, and doubles among variable
+ * arguments (passed in the next 4-byte argument slot). */
+#include <stdarg.h>
+
 #include "print.h"
+
+static long long variadic(const char *format, ...)
+{
+    va_list ap;
+    long long total = 0;
+    va_start(ap, format);
+    for (; *format; format++) {
+        if (*format == 'i') total = total * 7 + va_arg(ap, int);
+        else if (*format == 'd') total = total * 7 + (long long)(va_arg(ap, double) * 4);
+        else if (*format == 'l') total = total * 7 + va_arg(ap, long long);
+    }
+    va_end(ap);
+    return total;
+}
 
 static double newton_sqrt(double x)
 {
@@ -66,6 +83,9 @@ int main(void)
     print_char('\n');
     print_double((double)(unsigned long long)-1);
     print_char('\n');
+    print_line("va id", variadic("id", 7, 2.5));
+    print_line("va ddd", variadic("ddd", 1.25, -3.5, 1e3));
+    print_line("va dldid", variadic("dldid", 0.75, 0x500000003ll, values[4], -9, 1e-3));
     print_line("cmp", (f < d) + 2 * (values[5] == 0.0) + 4 * (zero / zero != zero / zero) + 8 * (d >= 2.2));
     return 0;
 }

@@ -1,5 +1,5 @@
-/* Integers, pointers, arrays, structs, recursion, function pointers and
- * variable argument lists. */
+/* Integers, pointers, arrays, structs, recursion, function pointers,
+ * variable argument lists and overflow-checked multiplies. */
 #include <stdarg.h>
 #include "print.h"
 
@@ -75,6 +75,30 @@ int counter = 5;
 static int table[16];
 static char text[] = "the quick brown fox";
 
+/* Products of 32-bit values with their overflow flags, folded into one
+ * number; the operands come through volatile storage so nothing is folded
+ * at compile time. */
+static long long multiplies(void)
+{
+    static volatile int signed_operands[] = {0, 1, -1, 46341, -46341, 65536, 0x7fffffff, -0x7fffffff - 1, 12345, -3};
+    static volatile unsigned unsigned_operands[] = {0, 1, 65535, 65536, 0xffffffffu, 0x80000000u, 77777, 3};
+    unsigned long long fold = 0;
+    int i, j;
+    for (i = 0; i < 10; i++)
+        for (j = 0; j < 10; j++) {
+            int r;
+            int over = __builtin_mul_overflow(signed_operands[i], signed_operands[j], &r);
+            fold = fold * 3 + over + (over ? 0 : r % 1000);
+        }
+    for (i = 0; i < 8; i++)
+        for (j = 0; j < 8; j++) {
+            unsigned r;
+            int over = __builtin_mul_overflow(unsigned_operands[i], unsigned_operands[j], &r);
+            fold = fold * 3 + over + (over ? 0 : r % 1000);
+        }
+    return (long long)fold;
+}
+
 int main(int argc, char **argv)
 {
     struct shape sq = {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4};
@@ -92,6 +116,7 @@ int main(int argc, char **argv)
     /* No double among the variable arguments: Clang 19 aligns a double
        va_arg to 8 bytes while the caller passes it at 4. */
     print_line("mixed", mixed("ilsi", 7, 1234567890123ll, "A", -9));
+    print_line("multiplies", multiplies());
     print_line("centre.x", c.x);
     print_line("centre.y", c.y);
     print_str(copy.name);

@@ -74,3 +74,23 @@ status 1
 stderr glob
 | zorn: cannot run `*/no-such-clang': No such file or directory
 absent a.o
+
+### a back end that runs past the time limit is stopped, and the unit compiled again at -O0
+file fakeclang
+| #!/usr/bin/python3
+| import os, shutil, sys, time
+| args = sys.argv[1:]
+| levels = [a for a in args if a.startswith("-O")]
+| if "-S" in args and levels and levels[-1] != "-O0":
+|     time.sleep(30)
+| real = shutil.which("clang-19") or "/usr/lib/llvm-19/bin/clang"
+| os.execv(real, [real] + args)
+file a.c
+| int twice(int x) { return 2 * x; }
+env VYR_CLANG=$TMP/fakeclang
+env VYR_CLANG_TIME_LIMIT=1
+$ /bin/chmod +x fakeclang
+$ vyr -O2 -c a.c
+stderr
+| zorn: warning: the code generator did not finish in 1 seconds on `a.c' with optimisation; compiled it again at -O0
+exists a.o

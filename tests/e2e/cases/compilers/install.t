@@ -41,3 +41,13 @@ stderr contains glob
 |  */moved/lib/vyr/m68k/1_2_0/zorn * -o *
 | zorn version 1.2.0 (Clang: /usr/lib/llvm-19/bin/clang)
 |  */moved/bin/ozm -mc68020 -o hello.o *
+file moved/lib/vyr/m68k/1_2_0/m68000/libc.a
+| archive
+file moved/lib/vyr/m68k/1_2_0/libc.a
+| archive
+$ $TMP/moved/bin/vyr -m68000 -print-file-name=libc.a
+stdout glob
+| */moved/lib/vyr/m68k/1_2_0/m68000/libc.a
+$ $TMP/moved/bin/vyr -print-file-name=libc.a
+stdout glob
+| */moved/lib/vyr/m68k/1_2_0/libc.a
