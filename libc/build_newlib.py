@@ -78,7 +78,7 @@ def log_tail_summary(log_path: str) -> str:
             directory = m.group(1)
             break
     messages = [l for l in lines[:index]
-                if re.search(r"(^|[\s:])(error|Error|\*\*\*)[: ]|Assembler messages|^ccr_guard|^target_cc", l)
+                if re.search(r"(^|[\s:])(error|Error|\*\*\*)[: ]|Assembler messages|cannot repair|^target_cc", l)
                 and not l.startswith(("make", "llvm-ar"))]
     out = ["failed target: %s" % target]
     if directory:

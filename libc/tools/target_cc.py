@@ -1,41 +1,26 @@
 #!/usr/bin/env python3
-"""The target compiler newlib's build is given: vyr, with two repairs.
+"""The target compiler newlib's build is given: vyr, with a fallback.
 
 Usage: target_cc.py VYR [vyr arguments...]
 
-A compilation of one C file to an object (-c ... x.c) goes through
-assembly: vyr -S writes it, the run-time's ccr_guard.py repairs the
-condition-code faults of the compiler's output (see there), and vyr -c
-assembles the result. When the assembler rejects what the compiler wrote,
-the file is compiled once more at -O0, where the code generator writes
-plainer code, and a note naming the file goes to standard error. Every
-other command (assembly sources, queries such as -print-multi-lib, links)
-goes to vyr unchanged.
+A compilation of one C file to an object (-c ... x.c) is run by vyr. When
+the assembler rejects what the compiler wrote, or the compiler adapter
+cannot repair the code generator's output, the file is compiled once more at
+-O0, where the code generator writes plainer code, and a note naming the
+file goes to standard error. Every other command (assembly sources, queries
+such as -print-multi-lib, links) goes to vyr unchanged.
 """
 import os
 import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CCR_GUARD = os.path.join(HERE, "..", "..", "runtime", "tools", "ccr_guard.py")
+# Messages that mean the optimised code, not the source, was at fault.
+REFUSED = (b"Assembler messages:", b"cannot repair the code generator's output")
 
 
 def compile_c(vyr: str, args: list, source: str, output: str, extra: list) -> subprocess.CompletedProcess:
-    """vyr -S, the repair, vyr -c; the first failing step's result."""
-    with tempfile.TemporaryDirectory(prefix="target_cc") as tmp:
-        raw = os.path.join(tmp, "raw.s")
-        guarded = os.path.join(tmp, "guarded.s")
-        steps = [
-            [vyr, *args, *extra, "-S", source, "-o", raw],
-            [sys.executable, CCR_GUARD, raw, guarded],
-            [vyr, *[a for a in args if a.startswith("-m")], "-c", guarded, "-o", output],
-        ]
-        for step in steps:
-            r = subprocess.run(step, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            if r.returncode != 0:
-                return r
-        return r
+    return subprocess.run([vyr, *args, *extra, "-c", source, "-o", output],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 def main() -> int:
@@ -51,7 +36,7 @@ def main() -> int:
     output = args[at + 1]
     rest = [a for i, a in enumerate(args) if a not in ("-c", source) and i not in (at, at + 1)]
     first = compile_c(vyr, rest, source, output, [])
-    if first.returncode == 0 or not (b"Assembler messages:" in first.stderr or b"ccr_guard" in first.stderr):
+    if first.returncode == 0 or not any(m in first.stderr for m in REFUSED):
         sys.stdout.buffer.write(first.stdout)
         sys.stderr.buffer.write(first.stderr)
         return first.returncode
