@@ -2,6 +2,8 @@
 # mode). There is no run-time here: the start-up is a few lines of assembly
 # that runs the constructor table, calls main and exits with its value; the
 # one system call is write (trap #0, d0 = 4, d1-d3 the arguments).
+# Programs without constructors share one such start-up, with sys_write:
+# tests/e2e/fixtures/write_start/start.S.
 
 ### a C program for the 68000 and the 68020, with data beyond 32 KB of the code
 file start.S
@@ -117,23 +119,6 @@ status 42
 # rotate-xor fold, signed counts and extremes, F(90) in 64 bits
 # (0x27f80ddaa1ba7878), the CRC-32 of the pangram (0x414fa339), byte sums of
 # signed chars, a switch table and a structure copy.
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
-| 	rts
 file alg.c
 | typedef unsigned int u32;
 | typedef unsigned long long u64;
@@ -182,32 +167,32 @@ file alg.c
 |   sys_write(1, out, pos);
 |   return 0;
 | }
-$ vyr -m68000 -O0 -c start.S alg.c
+$ vyr -m68000 -O0 -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68000 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
-$ vyr -m68000 -O2 -c start.S alg.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68000 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
-$ vyr -m68000 -Os -c start.S alg.c
+$ vyr -m68000 -Os -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68000 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
-$ vyr -m68020 -O1 -c start.S alg.c
+$ vyr -m68020 -O1 -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68020 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
-$ vyr -m68020 -O3 -c start.S alg.c
+$ vyr -m68020 -O3 -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68020 alg
 stdout
 | 04e14799 ff86ac1f c5eb89f2 00000017 8bcc5743 7c475b63 27f80dda a1ba7878 414fa339 fffffa59 00000167 000000a9
-$ vyr -m68040 -O2 -c start.S alg.c
+$ vyr -m68040 -O2 -c $TESTS/e2e/fixtures/write_start/start.S alg.c
 $ zelk -o alg start.o alg.o
 $ qemu-m68k -cpu m68040 alg
 stdout
@@ -215,23 +200,6 @@ stdout
 
 ### comparisons made into values: 0 or 1, masks, and codes kept across stores
 # The expected line is what the same source prints when built for the host.
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
-| 	rts
 file b.c
 | typedef long long i64;
 | typedef unsigned int u32;
@@ -253,22 +221,22 @@ file b.c
 |   hex(count);
 |   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
 | }
-$ vyr -m68000 -O0 -c start.S b.c
+$ vyr -m68000 -O0 -c $TESTS/e2e/fixtures/write_start/start.S b.c
 $ zelk -o b start.o b.o
 $ qemu-m68k -cpu m68000 b
 stdout
 | 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
-$ vyr -m68000 -O2 -c start.S b.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S b.c
 $ zelk -o b start.o b.o
 $ qemu-m68k -cpu m68000 b
 stdout
 | 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
-$ vyr -m68020 -O0 -c start.S b.c
+$ vyr -m68020 -O0 -c $TESTS/e2e/fixtures/write_start/start.S b.c
 $ zelk -o b start.o b.o
 $ qemu-m68k -cpu m68020 b
 stdout
 | 00000001 00000000 00000001 00000000 ffffffff 00000000 000000ff 00000000 00000005 00000002 00000004 00000001 00000000 00000008
-$ vyr -m68020 -O2 -c start.S b.c
+$ vyr -m68020 -O2 -c $TESTS/e2e/fixtures/write_start/start.S b.c
 $ zelk -o b start.o b.o
 $ qemu-m68k -cpu m68020 b
 stdout
@@ -278,23 +246,6 @@ stdout
 # The expected line is what the same source prints when built for the host.
 # At -O2 the back end sign-extends words in address registers (ext.l %a0),
 # which the translator writes as movea.w.
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
-| 	rts
 file p.c
 | #include <stdarg.h>
 | typedef unsigned int u32;
@@ -338,27 +289,27 @@ file p.c
 |   sys_write(1, out, pos);
 |   return 0;
 | }
-$ vyr -m68000 -O2 -c start.S p.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S p.c
 $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68000 p
 stdout
 | 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
-$ vyr -m68020 -O1 -c start.S p.c
+$ vyr -m68020 -O1 -c $TESTS/e2e/fixtures/write_start/start.S p.c
 $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68020 p
 stdout
 | 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
-$ vyr -m68020 -O2 -c start.S p.c
+$ vyr -m68020 -O2 -c $TESTS/e2e/fixtures/write_start/start.S p.c
 $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68020 p
 stdout
 | 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
-$ vyr -m68020 -Os -c start.S p.c
+$ vyr -m68020 -Os -c $TESTS/e2e/fixtures/write_start/start.S p.c
 $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68020 p
 stdout
 | 00123456 def00000 00fffffe fffffffe 00000000 00000001 17b0c924 00000004 00000064 fffffffb 0001869f 0000167a 0000009c 00000002 00000100 00000009 0000001f 000000f1 fffffff1 0000ec78 ffffec78
-$ vyr -m68040 -O3 -c start.S p.c
+$ vyr -m68040 -O3 -c $TESTS/e2e/fixtures/write_start/start.S p.c
 $ zelk -o p start.o p.o
 $ qemu-m68k -cpu m68040 p
 stdout
@@ -368,22 +319,6 @@ stdout
 # The expected line is what the same source prints when built for the host.
 # 68000 code runs under the default processor of qemu-m68k (a later one) as
 # well: nothing in it may be privileged there.
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
 file f.c
 | typedef unsigned int u32;
 | int sys_write(int fd, const void *buf, int n);
@@ -412,42 +347,42 @@ file f.c
 |   hex(widen(halves, 5));
 |   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
 | }
-$ vyr -m68000 -O2 -c start.S f.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68000 -O0 -c start.S f.c
+$ vyr -m68000 -O0 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68000 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68000 -O1 -c start.S f.c
+$ vyr -m68000 -O1 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68010 -Os -c start.S f.c
+$ vyr -m68010 -Os -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68010 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68020 -O2 -c start.S f.c
+$ vyr -m68020 -O2 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68020 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68040 -O3 -c start.S f.c
+$ vyr -m68040 -O3 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68040 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -m68060 -Os -c start.S f.c
+$ vyr -m68060 -Os -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68060 f
 stdout
 | 00000001 00000000 00000000 00000001 ffffffff 00000000 00000002 00000003 00000000 0000000c 00000007 00000003 00001e0c 00002638 ffff08f3
-$ vyr -mcpu32 -O2 -c start.S f.c
+$ vyr -mcpu32 -O2 -c $TESTS/e2e/fixtures/write_start/start.S f.c
 $ zelk -o f start.o f.o
 $ qemu-m68k -cpu m68020 f
 stdout
@@ -516,22 +451,6 @@ stdout
 ### inline assembly reaches ozm as written, and its own codes are its own
 # Clang's parser rejects "move.l #0x12345,%0" and "jeq 1f"; the expected words
 # are worked out by hand (swap exchanges the register's halves).
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
 file ia.c
 | int sys_write(int fd, const void *buf, int n);
 | static char out[64];
@@ -545,12 +464,12 @@ file ia.c
 |   hex(constant()); hex(nonzero(zero)); hex(nonzero(seven)); hex(swapped(0x12345678));
 |   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
 | }
-$ vyr -m68000 -O2 -c start.S ia.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S ia.c
 $ zelk -o ia start.o ia.o
 $ qemu-m68k -cpu m68000 ia
 stdout
 | 00012345 00000000 00000001 56781234
-$ vyr -m68020 -O0 -c start.S ia.c
+$ vyr -m68020 -O0 -c $TESTS/e2e/fixtures/write_start/start.S ia.c
 $ zelk -o ia start.o ia.o
 $ qemu-m68k -cpu m68020 ia
 stdout
@@ -558,22 +477,6 @@ stdout
 
 ### static variables named like a size suffix (main.w, count.s)
 # The expected line is what the same source prints when built for the host.
-file start.S
-| 	.globl	_start
-| _start:
-| 	jsr	main
-| 	move.l	%d0,%d1
-| 	moveq	#1,%d0
-| 	trap	#0
-| 	.globl	sys_write
-| sys_write:
-| 	movem.l	%d2-%d3,-(%sp)
-| 	moveq	#4,%d0
-| 	move.l	(12,%sp),%d1
-| 	move.l	(16,%sp),%d2
-| 	move.l	(20,%sp),%d3
-| 	trap	#0
-| 	movem.l	(%sp)+,%d2-%d3
 file w.c
 | int sys_write(int fd, const void *buf, int n);
 | static char out[64];
@@ -586,12 +489,12 @@ file w.c
 |   hex(w[i] + w[0]); count(); hex(count());
 |   out[pos - 1] = '\n'; sys_write(1, out, pos); return 0;
 | }
-$ vyr -m68000 -O2 -c start.S w.c
+$ vyr -m68000 -O2 -c $TESTS/e2e/fixtures/write_start/start.S w.c
 $ zelk -o w start.o w.o
 $ qemu-m68k -cpu m68000 w
 stdout
 | 0000000c 00000002
-$ vyr -m68020 -O0 -c start.S w.c
+$ vyr -m68020 -O0 -c $TESTS/e2e/fixtures/write_start/start.S w.c
 $ zelk -o w start.o w.o
 $ qemu-m68k -cpu m68020 w
 stdout
