@@ -3,32 +3,18 @@
  * __board_exit; a board's own code defines those two (the defaults in
  * board_hooks_* drop the output and stop the processor). There is no file
  * system: reads see an empty input, the heap grows from the end of .bss up
- * to 64 KiB below the top of RAM, where the stack lives. */
+ * to 64 KiB below the top of RAM, where the stack lives. _exit, write and
+ * sbrk come from board_calls.h, which newlib's board layer shares. */
 #include "../sys/sys.h"
 
-void __board_putchar(int c);
-void __board_exit(int status) __attribute__((noreturn));
+/* The run-time's stand-in errno takes the Linux numbers. */
+#define EBADF 9
+#define ENOMEM 12
+typedef long ptrdiff_t; /* as sys.h declares sbrk */
 
-enum { enosys = 38, enomem = 12, ebadf = 9, stack_reserve = 0x10000 };
+enum { enosys = 38 };
 
-extern char _end[], __stack[];
-
-void _exit(int status) { __board_exit(status); }
-
-int write(int fd, const void *buf, size_t n)
-{
-    const unsigned char *p = (const unsigned char *)buf;
-    size_t i;
-    if (fd != 1 && fd != 2) {
-        errno = ebadf;
-        return -1;
-    }
-    for (i = 0; i < n; i++) {
-        if (p[i] == '\n') __board_putchar('\r');
-        __board_putchar(p[i]);
-    }
-    return (int)n;
-}
+#include "board_calls.h"
 
 int read(int fd, void *buf, size_t n)
 {
@@ -53,17 +39,3 @@ long times(void *buf) { (void)buf; return unsupported(); }
 int gettimeofday(void *tv, void *tz) { (void)tv; (void)tz; return unsupported(); }
 int kill(int pid, int sig) { (void)pid; (void)sig; return unsupported(); }
 int getpid(void) { return 1; }
-
-void *sbrk(long increment)
-{
-    static char *current;
-    char *old;
-    if (!current) current = _end;
-    old = current;
-    if (increment > (__stack - stack_reserve) - current || increment < _end - current) {
-        errno = enomem;
-        return (void *)-1;
-    }
-    current += increment;
-    return old;
-}

@@ -5,7 +5,8 @@
  * the run-time's bare-board environment, which a board package overrides.
  * There is no file system: standard input reads as empty, opening a file
  * fails with ENOSYS. The heap grows from the end of .bss up to 64 KiB below
- * __stack, the top of RAM where the stack starts.
+ * __stack, the top of RAM where the stack starts. _exit, write and sbrk
+ * are the run-time's own (board_calls.h), here with newlib's errno.
  */
 #include <errno.h>
 #include <stddef.h>
@@ -16,29 +17,7 @@
 
 #include "../exit_hooks.h"
 
-void __board_putchar(int c);
-void __board_exit(int status) __attribute__((noreturn));
-
-enum { stack_reserve = 0x10000 };
-
-extern char _end[], __stack[];
-
-void _exit(int status) { __board_exit(status); }
-
-int write(int fd, const void *buf, size_t n)
-{
-    const unsigned char *p = (const unsigned char *)buf;
-    size_t i;
-    if (fd != 1 && fd != 2) {
-        errno = EBADF;
-        return -1;
-    }
-    for (i = 0; i < n; i++) {
-        if (p[i] == '\n') __board_putchar('\r');
-        __board_putchar(p[i]);
-    }
-    return (int)n;
-}
+#include "../../../runtime/board/board_calls.h"
 
 int read(int fd, void *buf, size_t n)
 {
@@ -103,18 +82,4 @@ int gettimeofday(struct timeval *tv, void *tz)
         tv->tv_usec = 0;
     }
     return 0;
-}
-
-void *sbrk(ptrdiff_t increment)
-{
-    static char *current;
-    char *old;
-    if (!current) current = _end;
-    old = current;
-    if (increment > (__stack - stack_reserve) - current || increment < _end - current) {
-        errno = ENOMEM;
-        return (void *)-1;
-    }
-    current += increment;
-    return old;
 }
