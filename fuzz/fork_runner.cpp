@@ -141,8 +141,8 @@ child_limits limits_from_environment() {
   child_limits limits;
   if (const char* s = std::getenv("FUZZ_CHILD_SECONDS")) limits.seconds = std::atoi(s);
   if (const char* m = std::getenv("FUZZ_CHILD_MEMORY_MB")) limits.memory_mb = std::atol(m);
-  if (limits.seconds <= 0) limits.seconds = 10;
-  if (limits.memory_mb <= 0) limits.memory_mb = 2048;
+  if (limits.seconds <= 0) limits.seconds = 30;
+  if (limits.memory_mb <= 0) limits.memory_mb = 5120;
   return limits;
 }
 

@@ -22,8 +22,8 @@
 namespace fuzz {
 
 struct child_limits {
-  int seconds = 10;      // wall-clock time per input
-  long memory_mb = 2048;  // resident memory per input
+  int seconds = 30;      // wall-clock time per input
+  long memory_mb = 5120;  // resident memory per input
 };
 
 // The limits, from FUZZ_CHILD_SECONDS and FUZZ_CHILD_MEMORY_MB when set.

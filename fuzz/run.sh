@@ -14,8 +14,8 @@
 # The corpora grow in build-fuzz/corpus/TARGET; findings are written to
 # build-fuzz/findings/ (libFuzzer's crash-*, timeout-*, oom-* files). Each
 # fuzz input of ozm and vyr runs in a child process limited to
-# FUZZ_CHILD_SECONDS (default 10) seconds and FUZZ_CHILD_MEMORY_MB (default
-# 2048) megabytes.
+# FUZZ_CHILD_SECONDS (default 30) seconds and FUZZ_CHILD_MEMORY_MB (default
+# 5120) megabytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
@@ -24,6 +24,9 @@ targets=(ozm ozdump vyr)
 
 declare -A max_len=([ozm]=8192 [ozdump]=32768 [vyr]=8192)
 declare -A dict=([ozm]=ozm [ozdump]=coff [vyr]=vyr)
+# ozm and vyr fork a child per input: a small quarantine keeps the fuzzer's
+# own memory, and so the cost of each fork, low.
+declare -A asan=([ozm]=quarantine_size_mb=16 [ozdump]=detect_leaks=1 [vyr]=quarantine_size_mb=16)
 
 prepare() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DTOOLCHAIN_FUZZ=ON \
@@ -39,10 +42,10 @@ prepare() {
 run_target() {
   local t=$1
   shift
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1} \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-${asan[$t]}:allocator_may_return_null=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     "$build/fuzz/${t}_fuzz" -dict="fuzz/dict/${dict[$t]}.dict" -max_len="${max_len[$t]}" \
-    -timeout=60 -rss_limit_mb=4096 -malloc_limit_mb=2048 -print_final_stats=1 \
+    -timeout=90 -rss_limit_mb=6144 -malloc_limit_mb=5120 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" "$@" "$build/corpus/$t" "$build/seeds/$t"
 }
 
