@@ -7,7 +7,8 @@ build=${1:-build}
 shift || true
 
 need=()
-for pkg in clang cmake ninja-build libgtest-dev python3 python3-capstone clang-19 libclang-rt-19-dev; do
+for pkg in clang cmake ninja-build libgtest-dev python3 python3-capstone llvm-19 qemu-user srecord \
+           clang-19 libclang-rt-19-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,0 +1,9 @@
+// Writes the raw image from the lowest load address to the highest, gaps
+// filled with the --gap-fill byte.
+#pragma once
+
+#include <vector>
+
+#include "linker/context.h"
+
+std::vector<unsigned char> write_binary(const link_context& ctx);

@@ -1,0 +1,133 @@
+# Damaged inputs give a clear message and status 1, never a crash, and no
+# output file. Objects are damaged with truncate and a byte-patching helper
+# at offsets from the COFF layout: section count at 2, symbol-table offset at
+# 8, the first section header at 20 (its relocation offset at 20 + 24).
+
+### a truncated object, a file that is neither object nor archive, an ELF object
+file a.s
+| .globl _start
+| _start: jsr f
+file junk.o escaped
+| \x00\x01\x02garbage
+$ ozm -o a.o a.s
+$ cp a.o short.o
+$ truncate -s 60 short.o
+$ zelk -o p short.o
+status 1
+stderr
+| zelk: short.o: 3 section headers run past the end of the file
+absent p
+$ zelk -o p junk.o
+status 1
+stderr
+| zelk: junk.o: file format not recognized
+$ cp $BIN/zelk elfish.o
+$ zelk -o p elfish.o
+status 1
+stderr
+| zelk: elfish.o: file format not recognized (ELF objects are not read; the assembler writes COFF)
+absent p
+
+### section count, symbol-table offset and a relocation's symbol out of range
+file a.s
+| .globl _start
+| _start: jsr f
+$ ozm -o a.o a.s
+$ cp a.o many.o
+$ python3 $TESTS/e2e/helpers/patch_bytes.py many.o 2 7fff
+$ zelk -o p many.o
+status 1
+stderr
+| zelk: many.o: 32767 section headers run past the end of the file
+$ cp a.o symoff.o
+$ python3 $TESTS/e2e/helpers/patch_bytes.py symoff.o 8 7ffffff0
+$ zelk -o p symoff.o
+status 1
+stderr contains glob
+| zelk: symoff.o: * symbol-table entries at offset 2147483632 run past the end of the file
+absent p
+
+### a damaged string table and a relocation naming a symbol that does not exist
+# f has a 1-character name (inline), so a long name is made by pointing the
+# last symbol's name at a string-table offset: zero word, then the offset.
+file a.s
+| .globl _start
+| _start: jsr f
+$ ozm -o a.o a.s
+$ cp a.o name.o
+$ python3 $TESTS/e2e/helpers/patch_bytes.py name.o end-18 0000000000001000
+$ zelk -o p name.o
+status 1
+stderr
+| zelk: name.o: symbol 9: name offset 0x1000 lies outside the string table
+$ ozdump -t -r a.o
+stdout
+| section 1 relocations (.text)
+|   [0] address: 0x00000002, symbol: 9 (f), type: 17 (32)
+
+### damaged archives: truncated, a bad member size, an index naming no member
+file a.s
+| .globl _start
+| _start: jsr f
+file f.s
+| .globl f
+| f: rts
+$ ozm -o a.o a.s
+$ ozm -o f.o f.s
+$ llvm-ar-19 rc lib.a f.o
+$ cp lib.a short.a
+$ truncate -s 80 short.a
+$ zelk -o p a.o short.a
+status 1
+stderr
+| zelk: short.a: damaged archive: member at offset 8 runs past the end of the archive
+$ cp lib.a size.a
+$ python3 $TESTS/e2e/helpers/patch_bytes.py size.a 56 7a7a
+$ zelk -o p a.o size.a
+status 1
+stderr
+| zelk: size.a: damaged archive: member header at offset 8 has a bad size
+$ python3 $TESTS/e2e/helpers/ar_index.py lib.a idx.a --bad-offset f=f.o
+$ zelk -o p a.o idx.a
+status 1
+stderr
+| zelk: idx.a: damaged archive: the symbol index names a member at offset 2147483632, which does not exist
+$ python3 $TESTS/e2e/helpers/ar_index.py lib.a good.a f=f.o
+$ zelk -o p a.o good.a
+nofiles p.zelk*
+exists p
+
+### a member that is not an object: an error once it is needed
+# With an index the member is read when taken; without one every member is
+# read to learn what it defines.
+file a.s
+| .globl _start
+| _start: jsr f
+file note.txt
+| this text is not an object file
+$ ozm -o a.o a.s
+$ llvm-ar-19 rc lib.a note.txt
+$ python3 $TESTS/e2e/helpers/ar_index.py lib.a idx.a f=note.txt
+$ zelk -o p a.o idx.a
+status 1
+stderr
+| zelk: idx.a(note.txt): not a COFF object for the m68k (magic 0x7468, expected 0x0150)
+$ zelk -o p a.o lib.a
+status 1
+stderr
+| zelk: lib.a(note.txt): not a COFF object for the m68k (magic 0x7468, expected 0x0150)
+
+### a section whose contents are missing from the file
+# The first section header is at 20; its contents offset at 20 + 20 = 40.
+file a.s
+| .globl _start
+| _start: nop
+|  nop
+|  nop
+$ ozm -o a.o a.s
+$ python3 $TESTS/e2e/helpers/patch_bytes.py a.o 40 00000000
+$ zelk -o p a.o
+status 1
+stderr
+| zelk: a.o: section .text: its 6 bytes of contents are missing
+absent p
