@@ -5,6 +5,8 @@
                operand and expression punctuation, macro and MRI words
   coff.dict    the magic numbers and field values of COFF objects for the m68k
   vyr.dict     driver options, spec variable names and spec escapes
+  zelk.dict    linker-script keywords and punctuation, the input separator of
+               fuzz/zelk_fuzz.cpp, archive and COFF words
 
 Usage: fuzz/make_dicts.py   (run from anywhere; rewrites the files)
 """
@@ -76,8 +78,21 @@ def vyr_tokens():
     return tokens
 
 
+def zelk_tokens():
+    tokens = []
+    for path in ["linker/script_parser.cpp", "linker/script_lexer.cpp"]:
+        tokens += table_names(path, r'"([A-Z_][A-Z_0-9]+)"')
+    tokens += ["{", "}", "(", ")", ";", "=", "+=", "-=", "*=", "/=", "<<=", ">>=", "&=", "|=", ":", ">", "AT>",
+               ",", "?", "*", ".", ". = ALIGN(4);", "*(.text)", "*(.data)", "*(.bss)", "*(COMMON)", ".text",
+               ".data", ".bss", "/DISCARD/", "0x1000", "64K", "1M", "rom (rx)", "ram (rwx)", "> rom",
+               "ORIGIN = 0", "LENGTH = 0x10000", "/*", "*/", "in1.o", "lib2.a", "in1.o(.text)",
+               "\n%%zelk%%\n", "!<arch>\n", "/               ", "//              ", "`\n"]
+    return tokens + coff_tokens()
+
+
 if __name__ == "__main__":
     out_dir.mkdir(exist_ok=True)
     write("ozm.dict", ozm_tokens())
     write("coff.dict", coff_tokens())
     write("vyr.dict", vyr_tokens())
+    write("zelk.dict", zelk_tokens())

@@ -8,12 +8,12 @@
 #                                SECONDS (default 3600); logs in
 #                                build-fuzz/logs/, a summary at the end
 #   fuzz/run.sh build            only builds and makes the seeds
-#   fuzz/run.sh TARGET [ARGS...] one target (ozm, ozdump, vyr) with extra
+#   fuzz/run.sh TARGET [ARGS...] one target (ozm, ozdump, vyr, zelk) with extra
 #                                libFuzzer arguments, e.g. a finding to replay
 #
 # The corpora grow in build-fuzz/corpus/TARGET; findings are written to
 # build-fuzz/findings/ (libFuzzer's crash-*, timeout-*, oom-* files). Each
-# fuzz input of ozm and vyr runs in a child process limited to
+# fuzz input of ozm, vyr and zelk runs in a child process limited to
 # FUZZ_CHILD_SECONDS (default 30) seconds and FUZZ_CHILD_MEMORY_MB (default
 # 5120) megabytes.
 set -euo pipefail
@@ -21,12 +21,14 @@ cd "$(dirname "$0")/.."
 build=build-fuzz
 mode=${1:-ci}
 targets=(ozm ozdump vyr)
+[ -f linker/CMakeLists.txt ] && targets+=(zelk)
 
-declare -A max_len=([ozm]=8192 [ozdump]=32768 [vyr]=8192)
-declare -A dict=([ozm]=ozm [ozdump]=coff [vyr]=vyr)
+declare -A max_len=([ozm]=8192 [ozdump]=32768 [vyr]=8192 [zelk]=32768)
+declare -A dict=([ozm]=ozm [ozdump]=coff [vyr]=vyr [zelk]=zelk)
 # ozm and vyr fork a child per input: a small quarantine keeps the fuzzer's
 # own memory, and so the cost of each fork, low.
-declare -A asan=([ozm]=quarantine_size_mb=16 [ozdump]=detect_leaks=1 [vyr]=quarantine_size_mb=16)
+declare -A asan=([ozm]=quarantine_size_mb=16 [ozdump]=detect_leaks=1 [vyr]=quarantine_size_mb=16
+                 [zelk]=quarantine_size_mb=16)
 
 prepare() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 -DTOOLCHAIN_FUZZ=ON \

@@ -7,6 +7,9 @@
   vyr/     a command-line line and a specs file (see fuzz/vyr_fuzz.cpp):
            each vyr command line of the cases with the specs files of the
            cases and the built-in specs as -dumpspecs prints them
+  zelk/    each zelk command of the cases: its script and its objects (made
+           by the fuzz build's ozm) and archives (made here), in the layout of
+           fuzz/zelk_fuzz.cpp
 
 Usage: fuzz/seeds.py OUT_DIR OZM VYR
 """
@@ -97,6 +100,90 @@ def option_byte(words):
     return choice
 
 
+zelk_separator = b"\n%%zelk%%\n"
+zelk_formats = {"coff-m68k": 1, "srec": 2, "binary": 3}
+
+
+def archive(members):
+    """A System V archive of (name, bytes, symbols) members with its index."""
+    def header(name, size):
+        return b"%-16s%-12s%-6s%-6s%-8s%-10d`\n" % (name, b"0", b"0", b"0", b"644", size)
+    symbols = [(sym, i) for i, (_, _, syms) in enumerate(members) for sym in syms]
+    index_size = 4 + 4 * len(symbols) + sum(len(s) + 1 for s, _ in symbols)
+    offset = 8 + 60 + index_size + (index_size & 1)
+    offsets = []
+    for name, data, _ in members:
+        offsets.append(offset)
+        offset += 60 + len(data) + (len(data) & 1)
+    index = len(symbols).to_bytes(4, "big") + b"".join(offsets[i].to_bytes(4, "big") for _, i in symbols)
+    index += b"".join(s + b"\0" for s, _ in symbols)
+    out = b"!<arch>\n" + header(b"/", len(index)) + index + (b"\n" if len(index) & 1 else b"")
+    for name, data, _ in members:
+        out += header(name + b"/", len(data)) + data + (b"\n" if len(data) & 1 else b"")
+    return out
+
+
+def zelk_seeds(files, commands, ozm, out):
+    """Runs the case's ozm commands, makes its archives, and saves one seed
+    per zelk command."""
+    import re
+    with tempfile.TemporaryDirectory() as work:
+        made = dict(files)
+        for words, stdin in commands:
+            if words[0] == "ozm":
+                for name, data in made.items():
+                    path = os.path.join(work, name)
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as f:
+                        f.write(data)
+                output = words[words.index("-o") + 1] if "-o" in words else "a.out"
+                subprocess.run([ozm] + words[1:], cwd=work, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=60,
+                               env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+                path = os.path.join(work, output)
+                if os.path.exists(path):
+                    with open(path, "rb") as f:
+                        made[output] = f.read()
+            elif words[0].startswith("llvm-ar") and len(words) > 3:
+                members = []
+                for name in words[3:]:
+                    if name not in made:
+                        continue
+                    source = made.get(name[:-2] + ".s", b"")
+                    syms = re.findall(rb"\.glo?bl\s+([A-Za-z_.$][\w.$]*)", source)
+                    members.append((os.path.basename(name).encode(), made[name], syms))
+                made[words[2]] = archive(members)
+            elif words[0] == "zelk":
+                choice, script, inputs = 0, b"", []
+                i = 1
+                while i < len(words):
+                    w = words[i]
+                    if w in ("-T", "--script") and i + 1 < len(words):
+                        script = made.get(words[i + 1], b"")
+                        i += 1
+                    elif w == "--oformat" and i + 1 < len(words):
+                        choice |= zelk_formats.get(words[i + 1], 0)
+                        i += 1
+                    elif w in ("-r", "-i", "--relocatable"):
+                        choice |= 0x04
+                    elif w == "--gc-sections":
+                        choice |= 0x08
+                    elif w in ("-M", "-Map", "--print-map"):
+                        choice |= 0x10
+                    elif w in ("-N", "--omagic"):
+                        choice |= 0x20
+                    elif w in ("-s", "--strip-all"):
+                        choice |= 0x40
+                    elif w in ("-x", "--discard-all"):
+                        choice |= 0x80
+                    elif w in ("-o", "-e", "-u", "-L", "-Map", "-Ttext", "-Tdata", "-Tbss", "--defsym"):
+                        i += 1
+                    elif w in made and not w.endswith((".ld", ".t", ".x")):
+                        inputs.append(made[w])
+                    i += 1
+                save(out / "zelk", bytes([choice]) + zelk_separator.join([script] + inputs[:8]))
+
+
 def save(directory, data):
     directory.mkdir(parents=True, exist_ok=True)
     (directory / hashlib.sha1(data).hexdigest()).write_bytes(data)
@@ -126,6 +213,11 @@ def main():
                     vyr_lines.add(" ".join(line))
     for seed in ozm_seeds:
         save(out / "ozm", seed)
+
+    for path in sorted(cases_dir.glob("linker/*.t")):
+        for files, commands in read_cases(path):
+            if any(words and words[0] == "zelk" for words, _ in commands):
+                zelk_seeds(files, [(w, s) for w, s in commands if w], ozm, out)
 
     # Objects of the sources, for the COFF reader.
     with tempfile.TemporaryDirectory() as work:
