@@ -109,6 +109,15 @@ int spec_interpreter::end_of_command() {
 }
 
 int spec_interpreter::expand_spec(std::string_view text, bool literal, std::optional<std::string_view> star_text) {
+  // Real specs nest a few levels (inserted specs, conditionals); a spec that
+  // inserts itself, or thousands of nested conditionals, would recurse until
+  // the stack runs out.
+  if (nesting_ >= max_spec_nesting) malformed("specs nested too deeply (does a spec insert itself?)");
+  struct nesting_level {
+    int& depth;
+    explicit nesting_level(int& d) : depth(d) { ++depth; }
+    ~nesting_level() { --depth; }
+  } level(nesting_);
   size_t p = 0;
   while (p < text.size() && text[p] != '\0') {
     char c = text[p++];

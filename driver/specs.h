@@ -47,6 +47,7 @@ class spec_interpreter {
   };
 
   static constexpr size_t failed = std::string_view::npos;
+  static constexpr int max_spec_nesting = 200;
 
   void clear_marks();
   void append_ordinary(char c);
@@ -78,6 +79,7 @@ class spec_interpreter {
   bool piped_input_ = false;
   std::vector<temp_association> temp_names_;  // oldest first
   std::vector<std::string> spec_names_;       // the specs being expanded, innermost last
+  int nesting_ = 0;                           // expand_spec calls under way
 };
 
 }  // namespace vyr

@@ -2,8 +2,8 @@
 # Builds the fuzz targets (build-fuzz, clang++-19 with libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer), makes the seed corpora and runs the targets.
 #
-#   fuzz/run.sh ci [SECONDS]     each target in turn for SECONDS (default 40);
-#                                fails at the first finding
+#   fuzz/run.sh ci [SECONDS]     each target in turn for SECONDS (default 40),
+#                                from the seeds alone; fails at the first finding
 #   fuzz/run.sh long [SECONDS]   every target at once, one core each, for
 #                                SECONDS (default 3600); logs in
 #                                build-fuzz/logs/, a summary at the end
@@ -40,15 +40,17 @@ prepare() {
   for t in "${targets[@]}"; do mkdir -p "$build/corpus/$t" "$build/seeds/$t"; done
 }
 
-# run_target TARGET LIBFUZZER-ARGS...
+# run_target TARGET LIBFUZZER-ARGS... (the corpus: $corpus/TARGET)
+corpus=$build/corpus
 run_target() {
   local t=$1
   shift
+  mkdir -p "$corpus/$t"
   ASAN_OPTIONS=${ASAN_OPTIONS:-${asan[$t]}:allocator_may_return_null=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     "$build/fuzz/${t}_fuzz" -dict="fuzz/dict/${dict[$t]}.dict" -max_len="${max_len[$t]}" \
     -timeout=90 -rss_limit_mb=6144 -malloc_limit_mb=5120 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$t-" "$@" "$build/corpus/$t" "$build/seeds/$t"
+    -artifact_prefix="$build/findings/$t-" "$@" "$corpus/$t" "$build/seeds/$t"
 }
 
 case "$mode" in
@@ -58,6 +60,9 @@ case "$mode" in
   ci)
     seconds=${2:-40}
     prepare
+    # From the seeds alone, so that the run takes the same time everywhere.
+    corpus=$build/ci-corpus
+    rm -rf "$corpus"
     for t in "${targets[@]}"; do
       echo "== fuzz: $t for $seconds s"
       if ! run_target "$t" -max_total_time="$seconds" >"$build/logs/$t-ci.log" 2>&1; then

@@ -116,3 +116,42 @@ status 1
 stderr glob
 | vyr: */conf/specs:1: unknown spec escape %q (in the spec "link_command")
 nofiles tmp/cc*
+
+### a spec that inserts itself
+file conf/specs
+| *asm:
+| %a
+file a.s
+| nop
+$ vyr -B$TMP/conf/ -c a.s
+status 1
+stderr glob
+| vyr: */conf/specs:1: specs nested too deeply (does a spec insert itself?) (in the spec "asm")
+
+### two named specs that insert each other
+file conf/specs
+| *zz_one:
+| %(zz_two)
+|
+| *zz_two:
+| %(zz_one)
+|
+| .zz:
+| ozm %(zz_one)
+file a.zz
+| nop
+$ vyr -B$TMP/conf/ -c a.zz
+status 1
+stderr glob
+| vyr: */conf/specs:4: specs nested too deeply (does a spec insert itself?) (in the spec "zz_two")
+
+### conditionals nested more than 200 deep
+file conf/specs
+| .zz:
+| ozm %{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:%{c:x}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}
+file a.zz
+| nop
+$ vyr -B$TMP/conf/ -c a.zz
+status 1
+stderr glob
+| vyr: */conf/specs:1: specs nested too deeply (does a spec insert itself?) (in the spec ".zz")
