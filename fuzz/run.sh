@@ -49,7 +49,7 @@ run_target() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-${asan[$t]}:allocator_may_return_null=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
     "$build/fuzz/${t}_fuzz" -dict="fuzz/dict/${dict[$t]}.dict" -max_len="${max_len[$t]}" \
-    -timeout=90 -rss_limit_mb=6144 -malloc_limit_mb=5120 -print_final_stats=1 \
+    -timeout=90 -report_slow_units=30 -rss_limit_mb=6144 -malloc_limit_mb=5120 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" "$@" "$corpus/$t" "$build/seeds/$t"
 }
 
