@@ -55,7 +55,7 @@ int expansion_depth = 0;
 // Bytes of expansion text pushed in this run. Expansions that nest and
 // multiply (a .rept inside a .rept) can ask for far more text than any one
 // buffer holds; past this total the run stops with a message.
-constexpr std::size_t expansion_total_limit = std::size_t{1} << 28;
+constexpr std::size_t expansion_total_limit = std::size_t{1} << 27;
 std::size_t expansion_total = 0;
 bool file_started = false;
 input_listing_hooks listing_hooks;

@@ -1,6 +1,6 @@
 # Runaway inputs stop with a message, quickly and within bounded memory.
 
-### a .rept whose text would pass 256 MiB is refused before it is built
+### a .rept whose text would pass 128 MiB is refused before it is built
 file a.s
 | .rept 1000000000
 | nop
@@ -9,7 +9,7 @@ $ ozm -o a.o a.s
 status 1
 stderr
 | a.s: Assembler messages:
-| a.s:3: Fatal error: expansion text too long (more than 268435455 bytes)
+| a.s:3: Fatal error: expansion text too long (more than 134217727 bytes)
 absent a.o
 
 ### a macro that doubles its argument at each call
@@ -22,7 +22,7 @@ $ ozm -o a.o a.s
 status 1
 stderr
 | a.s: Assembler messages:
-| a.s:4: Fatal error: expansion text too long (more than 268435456 bytes in all)
+| a.s:4: Fatal error: expansion text too long (more than 134217728 bytes in all)
 absent a.o
 
 ### repetitions nested inside each other, each small, too much in all
@@ -35,7 +35,7 @@ $ ozm -o a.o a.s
 status 1
 stderr
 | a.s: Assembler messages:
-| a.s:4: Fatal error: expansion text too long (more than 268435456 bytes in all)
+| a.s:4: Fatal error: expansion text too long (more than 134217728 bytes in all)
 absent a.o
 
 ### a section of more than 4 GiB is an error, not a size cut to 32 bits
