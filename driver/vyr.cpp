@@ -303,7 +303,7 @@ int driver::run(std::vector<std::string> argv) {
     return run_steps(std::move(argv));
   } catch (const malformed_spec& e) {
     const spec_origin* origin = st_.specs.origin_of(e.spec);
-    if (origin == nullptr) throw internal_error(e.what());
+    if (origin == nullptr) driver_internal_error(e.what());
     driver_fatal(origin->file + ":" + std::to_string(origin->line) + ": " + e.what() + " (in the spec \"" +
                  e.spec + "\")");
   }
