@@ -97,11 +97,14 @@ void child_setup() {
   setenv("TMPDIR", work_directory().c_str(), 1);
 }
 
+// The last 64 KiB of the child's messages (a report ends them).
 std::string read_messages() {
   int fd = shared().messages_fd;
   std::string text;
   char block[65536];
-  for (off_t at = 0;;) {
+  struct stat info {};
+  off_t start = fstat(fd, &info) == 0 && info.st_size > off_t{65536} ? info.st_size - 65536 : 0;
+  for (off_t at = start;;) {
     ssize_t got = pread(fd, block, sizeof block, at);
     if (got <= 0) break;
     text.append(block, static_cast<std::size_t>(got));
@@ -124,12 +127,8 @@ long resident_mb(pid_t pid) {
 }
 
 [[noreturn]] void report_finding(const std::string& what, const std::string& messages) {
-  constexpr std::size_t shown = 1 << 16;
-  std::fprintf(stderr, "==== fuzz: %s; the child's messages%s:\n", what.c_str(),
-               messages.size() > shown ? " (last part)" : "");
-  std::string_view tail(messages);
-  if (tail.size() > shown) tail = tail.substr(tail.size() - shown);
-  std::fwrite(tail.data(), 1, tail.size(), stderr);
+  std::fprintf(stderr, "==== fuzz: %s; the child's messages (at most their last 64 KiB):\n", what.c_str());
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
   std::fprintf(stderr, "==== fuzz: end of the child's messages\n");
   std::fflush(stderr);
   std::abort();

@@ -25,7 +25,7 @@ stderr
 | a.s:4: Fatal error: expansion text too long (more than 134217728 bytes in all)
 absent a.o
 
-### repetitions nested inside each other, each small, too much in all
+### repetitions nested inside each other, each small, too many lines in all
 file a.s
 | .rept 100000
 | .rept 100000
@@ -35,8 +35,28 @@ $ ozm -o a.o a.s
 status 1
 stderr
 | a.s: Assembler messages:
-| a.s:4: Fatal error: expansion text too long (more than 134217728 bytes in all)
+| a.s:4: Fatal error: expansion text too long (more than 4194304 lines in all)
 absent a.o
+
+### ten million statements, each an error, are refused before the first
+file a.s
+| .rept 10000000
+| n0p
+| .endr
+$ ozm -o a.o a.s
+status 1
+stderr
+| a.s: Assembler messages:
+| a.s:3: Fatal error: expansion text too long (more than 4194304 lines in all)
+absent a.o
+
+### a .rept of a million lines is still assembled
+file a.s
+| .rept 1000000
+| .byte 1
+| .endr
+$ ozm -o a.o a.s
+exists a.o
 
 ### a section of more than 4 GiB is an error, not a size cut to 32 bits
 file a.s
