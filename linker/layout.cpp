@@ -166,6 +166,11 @@ class layout_engine {
           }
           plan.lists[i].push_back(s);
         }
+        if (in->sort_by_name)
+          std::stable_sort(plan.lists[i].begin(), plan.lists[i].end(),
+                           [](const input_section* a, const input_section* b) {
+                             return a->name < b->name;
+                           });
       }
     }
     if (ctx_.options.gc_sections) {
@@ -548,7 +553,6 @@ class layout_engine {
         const section_statement& st = d->statements[i];
         if (auto* a = std::get_if<script_assignment>(&st)) {
           assign(*a, &out);
-          if (!a->provide || active_provides_.count(a)) out.keep_empty = out.keep_empty || a->name == ".";
         } else if (std::holds_alternative<script_input>(st)) {
           for (input_section* s : plan.lists[i]) put(out, *s);
         } else if (auto* data = std::get_if<script_data>(&st)) {

@@ -157,7 +157,12 @@ class loader {
       diag_error("%s: a script given as an input may only name files (INPUT, GROUP)", path.c_str());
       return nullptr;
     }
+    if (++script_depth_ > 16) {
+      diag_error("%s: input scripts nested too deeply", path.c_str());
+      return nullptr;
+    }
     process(nested.inputs);
+    --script_depth_;
     return nullptr;
   }
 
@@ -224,6 +229,7 @@ class loader {
   link_context& ctx_;
   std::vector<std::unique_ptr<archive>> archives_;
   std::unordered_set<std::string> missing_libraries_;  // each reported once
+  int script_depth_ = 0;
 };
 
 }  // namespace

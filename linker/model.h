@@ -58,6 +58,7 @@ struct symbol {
   input_section* section = nullptr;  // defined: the section it lies in
   std::uint32_t value = 0;  // defined: offset in its section; absolute: the value; common: size
   std::uint32_t common_alignment = 1;
+  std::uint32_t size = 0;  // a function's size, from its auxiliary entry
   output_section* script_section = nullptr;  // script symbols assigned inside a section
   object_file* file = nullptr;  // the definer (or first referrer while undefined)
 
@@ -93,7 +94,6 @@ struct output_section {
   };
   std::vector<data_item> data_items;
   std::uint8_t fill = 0;
-  bool keep_empty = false;  // has symbol assignments or data: written even when empty
   std::string region, load_region;
   std::vector<unsigned char> contents;  // filled by the relocation pass
   unsigned index = 0;  // number in the output file (1-based), 0 when not written

@@ -56,6 +56,13 @@ bool is_external(const coff_syment& entry) {
   return entry.sclass == coff_class_external || entry.sclass == coff_class_weak_external;
 }
 
+// A function's size, when its auxiliary entry gives one.
+std::uint32_t function_size(const coff_symbol_data& data) {
+  if (!coff_is_function_type(data.entry.type) || data.aux.empty()) return 0;
+  if (coff_aux_layout_for(data.entry.type, data.entry.sclass) != coff_aux_layout::symbol) return 0;
+  return data.aux[0].sym.function_size;
+}
+
 }  // namespace
 
 std::unique_ptr<object_file> make_object(std::string display_name,
@@ -137,6 +144,7 @@ std::unique_ptr<object_file> make_object(std::string display_name,
     s.file = file.get();
     s.storage_class = entry.sclass;
     s.is_function = coff_is_function_type(entry.type);
+    s.size = function_size(data);
     s.temporary = name->starts_with(".L");
     if (entry.scnum > 0) {
       input_section& section = file->sections[static_cast<unsigned>(entry.scnum) - 1];
@@ -175,6 +183,7 @@ void enter_externals(object_file& file, symbol_table& table) {
     if (!is_external(data.entry)) continue;
     auto name = file.coff.symbol_name(data.entry);  // checked by make_object
     symbol* s = table.add_external(file, *name, data.entry);
+    if (s->file == &file && s->kind == symbol_kind::defined) s->size = function_size(data);
     file.symbol_map[data.index] = s;
     file.globals.push_back(s);
   }

@@ -29,6 +29,17 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
   if (!o.discard_all) {
     for (const auto& file : ctx.objects) {
       bool file_entry = false;
+      // The file entry: named like the object when the assembler had no
+      // file directive ("fake"), always written when there was one.
+      bool named = !file->source_name.empty() && file->source_name != "fake";
+      auto add_file_entry = [&] {
+        output_symbol f;
+        f.name = named ? std::string_view(file->source_name) : std::string_view(file->name);
+        f.is_file = true;
+        list.push_back(f);
+        file_entry = true;
+      };
+      if (named) add_file_entry();
       for (const symbol& s : file->locals) {
         if (s.is_section_symbol) continue;
         if (s.storage_class != coff_class_static && s.storage_class != coff_class_label) continue;
@@ -36,22 +47,14 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
         output_symbol out;
         out.name = s.name;
         out.is_function = s.is_function;
+        out.size = s.size;
         out.source = &s;
         if (s.kind == symbol_kind::defined) {
           out.section = placed_in(s);
           if (!out.section && dropped(s)) continue;
         }
         out.value = s.final_value();
-        if (!file_entry) {
-          output_symbol f;
-          // The assembler names a source without a file directive "fake";
-          // the object's own name says more.
-          bool named = !file->source_name.empty() && file->source_name != "fake";
-          f.name = named ? std::string_view(file->source_name) : std::string_view(file->name);
-          f.is_file = true;
-          list.push_back(f);
-          file_entry = true;
-        }
+        if (!file_entry) add_file_entry();
         list.push_back(out);
       }
     }
@@ -62,6 +65,7 @@ std::vector<output_symbol> collect_output_symbols(const link_context& ctx) {
     out.global = true;
     out.weak = s->weak && s->kind != symbol_kind::absolute;
     out.is_function = s->is_function;
+    out.size = s->kind == symbol_kind::defined ? s->size : 0;
     out.source = s;
     switch (s->kind) {
       case symbol_kind::undefined:

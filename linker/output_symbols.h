@@ -17,6 +17,7 @@ struct output_symbol {
   bool undefined = false;
   bool common = false;  // relocatable output only: value is the size
   bool is_function = false;
+  std::uint32_t size = 0;
   const symbol* source = nullptr;
 };
 

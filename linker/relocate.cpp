@@ -50,19 +50,33 @@ bool fits(std::int64_t value, const reloc_kind& k) {
   return k.pcrel ? v >= -32768 && v <= 32767 : v >= -32768 && v <= 65535;
 }
 
-// The source line of an address of an input section, from its line numbers.
+// Where in the source an address of an input section lies, from its line
+// numbers: " (in function `f', prog.c:12)". A function's entries follow the
+// entry that names it (line number 0).
 std::string source_line(const input_section& s, std::uint32_t address) {
   if (!s.coff || s.coff->line_numbers.empty()) return {};
+  const object_file& file = *s.file;
+  std::string_view function, best_function;
   const coff_lineno* best = nullptr;
   for (const coff_lineno& l : s.coff->line_numbers) {
-    if (l.line_number == 0) continue;
-    if (l.address_or_symbol <= address && (!best || l.address_or_symbol >= best->address_or_symbol))
+    if (l.line_number == 0) {
+      function = {};
+      if (l.address_or_symbol < file.symbol_map.size())
+        if (const symbol* f = file.symbol_map[l.address_or_symbol]) function = f->name;
+      continue;
+    }
+    if (l.address_or_symbol <= address && (!best || l.address_or_symbol >= best->address_or_symbol)) {
       best = &l;
+      best_function = function;
+    }
   }
   if (!best) return {};
-  const std::string& source = s.file->source_name;
-  if (source.empty()) return format_text(" (line %u)", best->line_number);
-  return format_text(" (%s:%u)", source.c_str(), best->line_number);
+  std::string where = best_function.empty()
+                          ? std::string(" (")
+                          : " (in function `" + std::string(best_function) + "', ";
+  const std::string& source = file.source_name;
+  if (source.empty() || source == "fake") return where + format_text("line %u)", best->line_number);
+  return where + format_text("%s:%u)", source.c_str(), best->line_number);
 }
 
 std::string symbol_text(std::string_view name) { return std::string(name); }

@@ -36,6 +36,7 @@ struct script_input {
   std::vector<std::string> exclude_files;
   std::vector<std::string> section_patterns;  // empty: every section of the file
   bool keep = false;
+  bool sort_by_name = false;  // SORT(...) around a section pattern
 };
 
 struct script_data {

@@ -84,7 +84,13 @@ class parser {
     e->line = line;
     return e;
   }
-  expr_ptr expression() { return ternary(); }
+  expr_ptr expression() {
+    // Deeply nested expressions are refused before they exhaust the stack.
+    if (++expr_depth_ > 256) fail("expression nested too deeply");
+    expr_ptr e = ternary();
+    --expr_depth_;
+    return e;
+  }
   expr_ptr ternary() {
     expr_ptr condition = binary(0);
     if (accept("?")) {
@@ -126,7 +132,9 @@ class parser {
     if (t.what == tk::punct && (t.text == "-" || t.text == "!" || t.text == "~" || t.text == "+")) {
       next();
       auto e = make(script_expr::kind::unary, t.text, t.line);
+      if (++expr_depth_ > 256) fail("expression nested too deeply");
       e->args.push_back(unary());
+      --expr_depth_;
       return e;
     }
     return primary();
@@ -497,6 +505,7 @@ class parser {
       if (t.what == tk::punct && t.text == ",") continue;
       if (t.what != tk::name && t.what != tk::string) fail("syntax error in section list before " + describe(t), t.line);
       if (sorted(t.text)) {
+        if (t.text == "SORT" || t.text == "SORT_BY_NAME") in.sort_by_name = true;
         expect("(", true);
         in.section_patterns.push_back(name(true));
         expect(")", true);
@@ -512,6 +521,7 @@ class parser {
   }
 
   script_lexer lex_;
+  int expr_depth_ = 0;
   link_script& script_;
   const std::vector<std::string>& search_dirs_;
   int depth_;

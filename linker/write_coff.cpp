@@ -43,6 +43,15 @@ struct symbol_writer {
     bytes.append(raw, sizeof raw);
     ++count;
   }
+  // A function's symbol gets the general auxiliary entry with its size and
+  // end index; the line pointer is filled in once the line numbers have a
+  // place in the file.
+  void function_aux(const coff_syment& e, std::uint32_t size) {
+    coff_auxent a;
+    a.sym.function_size = size;
+    a.sym.end_index = count + 1;
+    aux(a, e);
+  }
   void aux(const coff_auxent& a, const coff_syment& e) {
     unsigned char raw[coff_auxent_size];
     dax_coff_swap_auxent_out(nullptr, a, e.type, e.sclass, 0, 1, raw);
@@ -77,7 +86,10 @@ std::vector<unsigned char> write_coff(link_context& ctx,
   symbol_writer sw;
   std::vector<output_symbol> list = collect_output_symbols(ctx);
   std::unordered_map<const symbol*, std::uint32_t> external_index;
+  std::unordered_map<const symbol*, std::uint32_t> symbol_index;  // every symbol written
+  std::unordered_map<const symbol*, std::size_t> function_aux_at;  // byte offset in the table
   std::vector<std::uint32_t> section_symbol(sections.size() + 1, 0);
+  std::vector<std::size_t> section_symbol_aux(sections.size() + 1, 0);  // byte offsets
   bool need_file = true;
   auto file_entry = [&](std::string_view name) {
     coff_syment e;
@@ -105,7 +117,13 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     e.scnum = s.section ? static_cast<std::int16_t>(s.section->index) : coff_section_absolute;
     e.type = s.is_function ? 0x20 : 0;
     e.sclass = s.source ? static_cast<std::uint8_t>(s.source->storage_class) : coff_class_static;
+    e.numaux = s.is_function ? 1 : 0;
+    if (s.source) symbol_index[s.source] = sw.count;
     sw.entry(e);
+    if (s.is_function) {
+      function_aux_at[s.source] = sw.bytes.size();
+      sw.function_aux(e, s.size);
+    }
   }
   if (need_file) file_entry("fake");
   std::vector<std::uint32_t> reloc_counts(sections.size() + 1, 0);
@@ -121,6 +139,7 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     e.sclass = coff_class_static;
     e.numaux = 1;
     sw.entry(e);
+    section_symbol_aux[s->index] = sw.bytes.size();
     coff_auxent a;
     a.section.length = s->size;
     a.section.reloc_count = static_cast<std::uint16_t>(std::min<std::uint32_t>(reloc_counts[s->index], 0xffff));
@@ -139,8 +158,14 @@ std::vector<unsigned char> write_coff(link_context& ctx,
                             : coff_section_absolute;
       e.type = s.is_function ? 0x20 : 0;
       e.sclass = s.weak ? coff_class_weak_external : coff_class_external;
-      if (s.source) external_index[s.source] = sw.count;
+      const bool with_aux = s.is_function && !undefined;
+      e.numaux = with_aux ? 1 : 0;
+      if (s.source) external_index[s.source] = symbol_index[s.source] = sw.count;
       sw.entry(e);
+      if (with_aux) {
+        function_aux_at[s.source] = sw.bytes.size();
+        sw.function_aux(e, s.size);
+      }
     }
   if (relocatable) {
     // A relocation may name an external that the symbol list left out
@@ -195,6 +220,56 @@ std::vector<unsigned char> write_coff(link_context& ctx,
       }
     }
   }
+  // Line numbers, with the input sections' addresses moved and the function
+  // entries naming the functions' new symbol indices. A function whose
+  // symbol is not written loses its entries.
+  bool any_lines = false;
+  const bool keep_lines = !ctx.options.strip_debug && !ctx.options.strip_all;
+  for (std::size_t i = 0; keep_lines && i < sections.size(); ++i) {
+    const output_section& s = *sections[i];
+    std::vector<coff_lineno> lines;
+    std::vector<std::pair<const symbol*, std::size_t>> functions;
+    for (const input_section* in : s.inputs) {
+      if (!in->coff) continue;
+      bool skipping = false;
+      for (const coff_lineno& l : in->coff->line_numbers) {
+        coff_lineno out = l;
+        if (l.line_number == 0) {
+          const symbol* f = l.address_or_symbol < in->file->symbol_map.size()
+                                ? in->file->symbol_map[l.address_or_symbol]
+                                : nullptr;
+          auto it = f ? symbol_index.find(f) : symbol_index.end();
+          skipping = it == symbol_index.end();
+          if (skipping) continue;
+          out.address_or_symbol = it->second;
+          functions.emplace_back(f, lines.size());
+        } else {
+          if (skipping) continue;
+          out.address_or_symbol = l.address_or_symbol - in->old_address + in->address();
+        }
+        lines.push_back(out);
+      }
+    }
+    if (lines.empty()) continue;
+    any_lines = true;
+    headers[i].lines_offset = static_cast<std::uint32_t>(offset + body.size());
+    headers[i].line_count = static_cast<std::uint32_t>(lines.size());
+    for (auto& [f, at] : functions) {
+      auto pos = function_aux_at.find(f);
+      if (pos != function_aux_at.end())
+        sw.bytes.put32(pos->second + 8,
+                       headers[i].lines_offset + static_cast<std::uint32_t>(at * coff_lineno_size));
+    }
+    for (const coff_lineno& l : lines) {
+      unsigned char raw[coff_lineno_size];
+      dax_coff_swap_lineno_out(nullptr, l, raw);
+      body.append(raw, sizeof raw);
+    }
+    // The section symbol's auxiliary entry counts them too (at 6 of the
+    // entry that follows the symbol).
+    sw.bytes.bytes[section_symbol_aux[s.index] + 6] = static_cast<unsigned char>(lines.size() >> 8);
+    sw.bytes.bytes[section_symbol_aux[s.index] + 7] = static_cast<unsigned char>(lines.size());
+  }
   const std::uint32_t symbols_at = static_cast<std::uint32_t>(offset + body.size());
 
   byte_buffer out;
@@ -205,7 +280,7 @@ std::vector<unsigned char> write_coff(link_context& ctx,
   fh.symbol_table_offset = symbols_at;
   fh.symbol_count = sw.count;
   fh.optional_header_size = static_cast<std::uint16_t>(optional_size);
-  fh.flags = coff_flag_big_endian | coff_flag_no_line_numbers;
+  fh.flags = coff_flag_big_endian | (any_lines ? 0 : coff_flag_no_line_numbers);
   if (!relocatable) fh.flags |= flag_relocs_stripped | flag_executable;
   unsigned char raw[coff_aouthdr_size > coff_scnhdr_size ? coff_aouthdr_size : coff_scnhdr_size];
   dax_coff_swap_filehdr_out(nullptr, fh, raw);
@@ -233,7 +308,8 @@ std::vector<unsigned char> write_coff(link_context& ctx,
   }
   for (const coff_scnhdr& h : headers) {
     if (dax_coff_swap_scnhdr_out(nullptr, h, raw) == 0) {
-      diag_error("section %.8s: more than 65535 relocations do not fit in a COFF section header",
+      diag_error("section %.8s: more than 65535 relocations or line numbers do not fit in a COFF "
+                 "section header",
                  h.name.data());
       return {};
     }

@@ -118,7 +118,7 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
       unsigned shndx = s.undefined ? 0 : s.section ? s.section->index : shn_abs;
       symtab.u32(strtab.add(s.name));
       symtab.u32(s.is_file ? 0 : s.value);
-      symtab.u32(0);
+      symtab.u32(s.size);
       symtab.u8(bind << 4 | type);
       symtab.u8(0);
       symtab.u16(shndx);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "linker/script.h"
 
@@ -135,6 +136,13 @@ TEST(ScriptParser, RejectsBrokenScripts) {
       "SECTIONS { .t : { LONG(1) QUAD(2) } }", // 64-bit data on a 32-bit target
       "INCLUDE does-not-exist.ld",
   };
+  const std::string deep = "x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";";
+  const std::string negations = "x = " + std::string(100000, '-') + "1;";
+  const std::vector<std::string> generated = {deep, negations};
+  for (const std::string& text : generated) {
+    link_script s;
+    EXPECT_FALSE(parse(text, s)) << text.substr(0, 20);
+  }
   for (const char* text : broken) {
     link_script s;
     std::fflush(stderr);

@@ -131,3 +131,12 @@ status 1
 stderr
 | zelk: a.o: section .text: its 6 bytes of contents are missing
 absent p
+
+### an input script that names itself
+file loop.ld
+| INPUT(loop.ld)
+$ zelk -o p loop.ld
+status 1
+stderr
+| zelk: loop.ld: input scripts nested too deeply
+absent p

@@ -116,3 +116,59 @@ $ zelk -o p r.o
 $ llvm-objdump-19 -s -j .text p
 stdout contains
 |  80000000 00000000 61ff8000 0ffa               ....a.....
+
+### line numbers are kept: addresses moved, function entries naming the new symbols
+# m.o's .text (4 bytes: a nop, then missing) comes first, p.o's (8 bytes)
+# at 4. Symbols: the file symbol and three section symbols take 0 to 7,
+# missing 8 (with its auxiliary entry), _start 10. The line table follows
+# 20 + 3 * 40 bytes of headers, 12 of contents and one relocation: 162;
+# _start's entry is the third, at 162 + 2 * 6 = 174. The file symbol is
+# p.o's ("prog.c"). Linked again, the undefined reference of p.o alone still
+# names the function and the source line.
+file p.s
+| .file "prog.c"
+| .globl _start
+| .def _start; .val _start; .scl 2; .type 0x20; .endef
+| _start:
+| .def .bf; .val .; .scl 101; .line 3; .endef
+| .ln 1
+|  nop
+| .ln 2
+|  jsr missing
+| .def .ef; .val .; .scl 101; .line 4; .endef
+| .def _start; .val .; .scl -1; .endef
+file m.s
+| .globl missing
+|  nop
+| .def missing; .val missing; .scl 2; .type 0x20; .endef
+| missing:
+| .def .bf; .val .; .scl 101; .line 7; .endef
+| .ln 1
+|  rts
+| .def .ef; .val .; .scl 101; .line 8; .endef
+| .def missing; .val .; .scl -1; .endef
+$ ozm -o p.o p.s
+$ ozm -o m.o m.s
+$ zelk -r -o mp.o m.o p.o
+$ ozdump -t -l mp.o
+stdout
+| section 1 line numbers (.text)
+|   [0] function: symbol 8 (missing)
+|   [1] address: 0x00000002, line: 1
+|   [2] function: symbol 10 (_start)
+|   [3] address: 0x00000004, line: 1
+|   [4] address: 0x00000006, line: 2
+$ ozdump -t -y mp.o
+stdout contains
+|   [0] name: .file, value: 0x00000000, section: -2 (debug), type: 0x0000, class: 103 (file), aux: 1
+|   [1] aux file name: prog.c
+stdout contains
+|   [8] name: missing, value: 0x00000002, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [9] aux tag index: 0, function size: 2, line pointer: 162, end index: 10, tv index: 0
+|   [10] name: _start, value: 0x00000004, section: 1 (.text), type: 0x0020, class: 2 (external), aux: 1
+|   [11] aux tag index: 0, function size: 8, line pointer: 174, end index: 12, tv index: 0
+$ zelk -r -o ponly.o p.o
+$ zelk -o prog ponly.o
+status 1
+stderr
+| zelk: ponly.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:2)

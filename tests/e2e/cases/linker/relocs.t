@@ -96,7 +96,7 @@ $ llvm-objdump-19 -s -j .text p
 stdout contains
 |  80000000 8000200c 8000200c                    .. ... .
 
-### an undefined reference carries the source line when the object has line numbers
+### an undefined reference names the function and source line when the object has line numbers
 file a.s
 | .file "prog.c"
 | .globl _start
@@ -113,4 +113,4 @@ $ ozm -o a.o a.s
 $ zelk -o p a.o
 status 1
 stderr
-| zelk: a.o:(.text+0x4): undefined reference to `missing' (prog.c:2)
+| zelk: a.o:(.text+0x4): undefined reference to `missing' (in function `_start', prog.c:2)

@@ -362,3 +362,61 @@ stdout contains
 $ llvm-objdump-19 -s -j .stab a.elf
 stdout contains
 |  0010 64000000 00000100                    d.......
+
+### expression functions and operators in data statements
+# DEFINED sees the object's symbol only; MAX, MIN, LOG2CEIL, the ternary,
+# shifts, %, unary minus and ~ and !, and a symbol assigned later in the
+# script (the layout is worked out twice). later = 0x10 * 3 = 0x30. The
+# longs follow the nop at 0x102: 0x11, 0x22, 6, 7, 0x100f (| binds looser
+# than &), 1 (100 % 7 - 1), 0xfffffffe, 0x30.
+file a.s
+| .globl here
+| here: nop
+file a.ld
+| SECTIONS {
+|   .text 0x100 : {
+|     *(.text)
+|     LONG(DEFINED(here) ? 0x11 : 0x22)
+|     LONG(DEFINED(nothere) ? 0x11 : 0x22)
+|     LONG(MAX(3, 9) - MIN(3, 9))
+|     LONG(LOG2CEIL(100))
+|     LONG((1 << 12) | (0xff00 >> 8) & 0x0f)
+|     LONG(100 % 7 + -1)
+|     LONG(~0 - !0 + !5)
+|     LONG(later)
+|   }
+| }
+| later = 0x10 * 3;
+$ ozm -o a.o a.s
+$ zelk -T a.ld -o a.elf a.o
+$ llvm-objdump-19 -s -j .text a.elf
+stdout contains glob
+|  0100 4e710000 00110000 00220000 00060000  *
+|  0110 00070000 100f0000 0001ffff fffe0000  *
+|  0120 0030 *
+
+### SORT orders the sections a pattern takes by name; otherwise the input order stays
+# .ctors.2 is written before .ctors.1 and b.o's .ctors.0 comes last on the
+# command line; sorted, the words run 0, 1, 2.
+file a.s
+| .section .ctors.2,"d"
+| .long 2
+| .section .ctors.1,"d"
+| .long 1
+file b.s
+| .section .ctors.0,"d"
+| .long 0
+file sorted.ld
+| SECTIONS { .ctors 0x100 : { KEEP(*(SORT(.ctors.*))) } }
+file plain.ld
+| SECTIONS { .ctors 0x100 : { KEEP(*(.ctors.*)) } }
+$ ozm -o a.o a.s
+$ ozm -o b.o b.s
+$ zelk -T sorted.ld -o s.elf a.o b.o
+$ llvm-objdump-19 -s -j .ctors s.elf
+stdout contains glob
+|  0100 00000000 00000001 00000002           *
+$ zelk -T plain.ld -o p.elf a.o b.o
+$ llvm-objdump-19 -s -j .ctors p.elf
+stdout contains glob
+|  0100 00000002 00000001 00000000           *

@@ -209,3 +209,25 @@ $ zelk
 status 1
 stderr
 | zelk: no input files
+
+### function symbols keep their type and the size from their auxiliary entry
+# _start is 6 bytes (nop, nop, rts), helper 2 (rts), as the end-of-function
+# definitions give them.
+file fn.s
+| .globl _start
+| .def _start; .val _start; .scl 2; .type 0x20; .endef
+| _start:
+|  nop
+|  nop
+|  rts
+| .def _start; .val .; .scl -1; .endef
+| .def helper; .val helper; .scl 3; .type 0x20; .endef
+| helper: rts
+| .def helper; .val .; .scl -1; .endef
+$ ozm -o fn.o fn.s
+$ zelk -o fn fn.o
+$ llvm-readelf-19 -s fn
+stdout contains
+|      1: 00000000     0 FILE    LOCAL  DEFAULT   ABS fn.o
+|      2: 80000006     2 FUNC    LOCAL  DEFAULT     1 helper
+|      3: 80000000     6 FUNC    GLOBAL DEFAULT     1 _start
