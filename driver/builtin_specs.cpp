@@ -311,8 +311,10 @@ void apply_specs_text(spec_set& specs, language_table& table, std::string_view b
     std::string text = clean_spec_text(buffer.substr(p, end - p));
     p = end;
 
-    std::string spec = name.empty() ? "link_command" : name[0] == '*' ? name.substr(1) : name;
-    specs.origins.push_back(spec_origin{std::move(spec), std::string(file), line});
+    // A nameless entry is a language row that every input matches and the
+    // link command both.
+    specs.origins.push_back(spec_origin{!name.empty() && name[0] == '*' ? name.substr(1) : name, std::string(file), line});
+    if (name.empty()) specs.origins.push_back(spec_origin{"link_command", std::string(file), line});
     if (!name.empty() && name[0] == '*') {
       if (name == "*link_command")
         specs.link_command = text;

@@ -304,8 +304,8 @@ int driver::run(std::vector<std::string> argv) {
   } catch (const malformed_spec& e) {
     const spec_origin* origin = st_.specs.origin_of(e.spec);
     if (origin == nullptr) driver_internal_error(e.what());
-    driver_fatal(origin->file + ":" + std::to_string(origin->line) + ": " + e.what() + " (in the spec \"" +
-                 e.spec + "\")");
+    std::string where = e.spec.empty() ? std::string() : " (in the spec \"" + e.spec + "\")";
+    driver_fatal(origin->file + ":" + std::to_string(origin->line) + ": " + e.what() + where);
   }
 }
 

@@ -155,3 +155,16 @@ $ vyr -B$TMP/conf/ -c a.zz
 status 1
 stderr glob
 | vyr: */conf/specs:1: specs nested too deeply (does a spec insert itself?) (in the spec ".zz")
+
+### a nameless entry is a language row for every input and the link command
+file conf/specs
+| *lib:
+| -lq
+|
+| :ozm %.
+file a.c
+| int a;
+$ vyr -B$TMP/conf/ -c a.c
+status 1
+stderr glob
+| vyr: */conf/specs:4: unknown spec escape %.
