@@ -203,6 +203,12 @@ spec_set spec_set::builtin() {
   return s;
 }
 
+const spec_origin* spec_set::origin_of(std::string_view spec) const {
+  for (auto it = origins.rbegin(); it != origins.rend(); ++it)
+    if (it->spec == spec) return &*it;
+  return nullptr;
+}
+
 const std::string* spec_set::find_named(std::string_view name) const {
   for (const named_spec& n : named)
     if (n.name == name) return &n.text;
@@ -279,13 +285,18 @@ std::optional<language_entry> select_language(const language_table& table, std::
   return resolved;
 }
 
-void apply_specs_text(spec_set& specs, language_table& table, std::string_view buffer) {
+void apply_specs_text(spec_set& specs, language_table& table, std::string_view buffer,
+                      std::string_view file) {
   // The buffer ends at its first NUL, as a C string would.
   buffer = buffer.substr(0, buffer.find('\0'));
   size_t p = 0;
+  size_t line = 1;
+  size_t counted_to = 0;  // newlines before here are in `line`
   for (;;) {
     p = skip_blanks(buffer, p);
     if (p >= buffer.size()) break;
+    for (; counted_to < p; ++counted_to)
+      if (buffer[counted_to] == '\n') ++line;
     size_t colon = p;
     while (colon < buffer.size() && buffer[colon] != ':' && buffer[colon] != '\n') ++colon;
     if (colon >= buffer.size() || buffer[colon] != ':') malformed(colon);
@@ -300,6 +311,10 @@ void apply_specs_text(spec_set& specs, language_table& table, std::string_view b
     std::string text = clean_spec_text(buffer.substr(p, end - p));
     p = end;
 
+    // A nameless entry is a language row that every input matches and the
+    // link command both.
+    specs.origins.push_back(spec_origin{!name.empty() && name[0] == '*' ? name.substr(1) : name, std::string(file), line});
+    if (name.empty()) specs.origins.push_back(spec_origin{"link_command", std::string(file), line});
     if (!name.empty() && name[0] == '*') {
       if (name == "*link_command")
         specs.link_command = text;
@@ -326,7 +341,7 @@ void load_specs_file(spec_set& specs, language_table& table, const std::string& 
   if (!buffer.empty() && std::fread(buffer.data(), 1, buffer.size(), file.get()) != buffer.size())
     driver_system_fatal(path);
   file.reset();
-  apply_specs_text(specs, table, buffer);
+  apply_specs_text(specs, table, buffer, path);
 }
 
 std::string dump_specs(const spec_set& specs) {

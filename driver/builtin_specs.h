@@ -17,6 +17,15 @@ struct named_spec {
   std::string text;
 };
 
+// Where a specs file defined a spec: the spec's name (without the "*"; a
+// language row's suffix; "link_command"), the file and the line of the
+// entry's name.
+struct spec_origin {
+  std::string spec;
+  std::string file;
+  size_t line = 0;
+};
+
 // The named specs with a variable of their own, the link command, and the
 // list of every spec the specs file defined by name (newest first).
 struct spec_set {
@@ -37,6 +46,11 @@ struct spec_set {
   std::string multilib;
   std::string link_command;
   std::vector<named_spec> named;
+  std::vector<spec_origin> origins;  // of the specs a specs file defined, newest last
+
+  // The origin of the newest definition of a spec, or null for a built-in
+  // one.
+  const spec_origin* origin_of(std::string_view spec) const;
 
   // The built-in values.
   static spec_set builtin();
@@ -67,8 +81,10 @@ language_table builtin_languages();
 std::optional<language_entry> select_language(const language_table& table, std::string_view name,
                                               std::string_view language);
 
-// Applies the text of a specs file. Fatal on a malformed entry.
-void apply_specs_text(spec_set& specs, language_table& table, std::string_view buffer);
+// Applies the text of a specs file, recording where each entry came from
+// (`file`). Fatal on a malformed entry.
+void apply_specs_text(spec_set& specs, language_table& table, std::string_view buffer,
+                      std::string_view file = {});
 
 // Reads a specs file and applies it; "Reading specs from" under -v.
 void load_specs_file(spec_set& specs, language_table& table, const std::string& path, bool verbose);

@@ -22,6 +22,15 @@ struct internal_error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown where a spec text (a named spec, a language row, the link command,
+// the multilib list) is malformed; `spec` names the text. The driver turns
+// it into a message naming the specs file and the line the text came from.
+struct malformed_spec : std::runtime_error {
+  malformed_spec(std::string spec_name, const std::string& what)
+      : std::runtime_error(what), spec(std::move(spec_name)) {}
+  std::string spec;
+};
+
 // The name used in front of every message: the last component of argv[0].
 const std::string& program_name();
 void set_program_name(std::string_view argv0);

@@ -33,7 +33,7 @@ std::vector<multilib_entry> parse_entries(std::string_view text) {
     size_t space = text.find(' ', p);
     size_t semicolon = space == std::string_view::npos ? space : text.find(';', space + 1);
     if (space == std::string_view::npos || semicolon == std::string_view::npos)
-      driver_internal_error("multilib entry without its space or its ;");
+      throw malformed_spec("multilib", "multilib entry without its space or its ;");
     multilib_entry e;
     e.directory = text.substr(p, space - p);
     p = space + 1;

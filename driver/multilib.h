@@ -12,8 +12,8 @@
 namespace vyr {
 
 // The directory of the first entry whose conditions all hold; empty when
-// none holds or the entry's directory is ".". A malformed entry is an
-// internal error.
+// none holds or the entry's directory is ".". A malformed entry throws
+// malformed_spec for the spec "multilib".
 std::string pick_multilib(std::string_view multilib, const std::vector<switch_entry>& switches);
 
 // The -print-multi-lib lines: "DIR;@name@name" for each variant.

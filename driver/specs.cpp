@@ -55,7 +55,21 @@ void spec_interpreter::end_pending_arg() {
   }
 }
 
-int spec_interpreter::run_spec(std::string_view text) {
+void spec_interpreter::malformed(const std::string& what) const {
+  throw malformed_spec(spec_names_.empty() ? std::string() : spec_names_.back(), what);
+}
+
+int spec_interpreter::expand_named(std::string_view name, std::string_view text) {
+  // A copy keeps the text alive even if the expansion changed the specs.
+  std::string copy(text);
+  spec_names_.emplace_back(name);
+  int result = expand_spec(copy, false, std::nullopt);
+  spec_names_.pop_back();
+  return result;
+}
+
+int spec_interpreter::run_spec(std::string_view text, std::string_view name) {
+  spec_names_.assign(1, std::string(name));
   args_.clear();
   pending_.clear();
   clear_marks();
@@ -95,6 +109,15 @@ int spec_interpreter::end_of_command() {
 }
 
 int spec_interpreter::expand_spec(std::string_view text, bool literal, std::optional<std::string_view> star_text) {
+  // Real specs nest a few levels (inserted specs, conditionals); a spec that
+  // inserts itself, or thousands of nested conditionals, would recurse until
+  // the stack runs out.
+  if (nesting_ >= max_spec_nesting) malformed("specs nested too deeply (does a spec insert itself?)");
+  struct nesting_level {
+    int& depth;
+    explicit nesting_level(int& d) : depth(d) { ++depth; }
+    ~nesting_level() { --depth; }
+  } level(nesting_);
   size_t p = 0;
   while (p < text.size() && text[p] != '\0') {
     char c = text[p++];
@@ -146,6 +169,7 @@ int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optio
   char e = text[p++];
   const spec_set& sp = st_.specs;
   const std::string* named = nullptr;
+  const char* name = nullptr;
   switch (e) {
     case 'b':
       pending_.append(st_.current.base, 0, st_.current.base_length);
@@ -177,7 +201,7 @@ int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optio
       for (const std::string& name : st_.output_names) append_command_arg(name, false, false);
       return 0;
     case 'W': {
-      if (p >= text.size() || text[p] != '{') driver_internal_error("spec escape %W not followed by {");
+      if (p >= text.size() || text[p] != '{') malformed("spec escape %W not followed by {");
       size_t before = args_.size();
       size_t next = expand_conditional(text, p + 1);
       if (next == failed) return -1;
@@ -186,7 +210,7 @@ int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optio
       return 0;
     }
     case 'x': {
-      if (p >= text.size() || text[p] != '{') driver_internal_error("spec escape %x not followed by {");
+      if (p >= text.size() || text[p] != '{') malformed("spec escape %x not followed by {");
       size_t start = p + 1;
       size_t close = text.find('}', start);
       std::string option(text.substr(start, close == std::string_view::npos ? close : close - start));
@@ -209,17 +233,17 @@ int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optio
     case 'Z':
       for (const std::string& word : st_.preprocessor_passthrough) expand_one_argument(word);
       return 0;
-    case '1': named = &sp.zorn; break;
-    case '2': named = &sp.zornik; break;
-    case 'a': named = &sp.asm_spec; break;
-    case 'A': named = &sp.asm_final; break;
-    case 'c': named = &sp.signed_char; break;
-    case 'C': named = &sp.vorp; break;
-    case 'E': named = &sp.endfile; break;
-    case 'l': named = &sp.link; break;
-    case 'L': named = &sp.lib; break;
-    case 'G': named = &sp.libvyr; break;
-    case 'S': named = &sp.startfile; break;
+    case '1': named = &sp.zorn; name = "zorn"; break;
+    case '2': named = &sp.zornik; name = "zornik"; break;
+    case 'a': named = &sp.asm_spec; name = "asm"; break;
+    case 'A': named = &sp.asm_final; name = "asm_final"; break;
+    case 'c': named = &sp.signed_char; name = "signed_char"; break;
+    case 'C': named = &sp.vorp; name = "vorp"; break;
+    case 'E': named = &sp.endfile; name = "endfile"; break;
+    case 'l': named = &sp.link; name = "link"; break;
+    case 'L': named = &sp.lib; name = "lib"; break;
+    case 'G': named = &sp.libvyr; name = "libvyr"; break;
+    case 'S': named = &sp.startfile; name = "startfile"; break;
     case 'D':
       library_dir_options();
       return 0;
@@ -261,11 +285,9 @@ int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optio
       if (piped_input_) expand_spec("-", false, std::nullopt);
       return 0;
     default:
-      driver_internal_error(std::string("unknown spec escape %") + e);
+      malformed(std::string("unknown spec escape %") + e);
   }
-  // A copy keeps the text alive even if the expansion changed the specs.
-  std::string copy = *named;
-  return expand_spec(copy, false, std::nullopt);
+  return expand_named(name, *named);
 }
 
 void spec_interpreter::temporary_name(char escape, std::string_view text, size_t& p) {
@@ -388,7 +410,7 @@ int spec_interpreter::expand_predefines(bool full) {
     out += ' ';
     section("-A", copy_whole);
   }
-  return expand_spec(out, false, std::nullopt);
+  return expand_named("predefines", out);
 }
 
 int spec_interpreter::expand_bracketed(std::string_view text, size_t& p, bool rewrite) {
@@ -415,7 +437,7 @@ int spec_interpreter::expand_bracketed(std::string_view text, size_t& p, bool re
     }
     body += "__";
   }
-  return expand_spec(body, false, std::nullopt);
+  return expand_named(name, body);
 }
 
 void spec_interpreter::expand_version(std::string_view text, size_t& p) {
@@ -455,10 +477,10 @@ size_t spec_interpreter::expand_conditional(std::string_view text, size_t pos) {
     suffix_test = true;
     ++pos;
   }
-  if (pipe_flag && suffix_test) driver_internal_error("spec conditional combines | with a suffix test");
+  if (pipe_flag && suffix_test) malformed("spec conditional combines | with a suffix test");
   size_t filter_start = pos;
   while (pos < text.size() && text[pos] != ':' && text[pos] != '}' && text[pos] != '\0') ++pos;
-  if (pos >= text.size() || text[pos] == '\0') driver_internal_error("spec conditional without : or }");
+  if (pos >= text.size() || text[pos] == '\0') malformed("spec conditional without : or }");
   std::string_view filter = text.substr(filter_start, pos - filter_start);
   bool has_body = text[pos] == ':';
   std::string_view body;
@@ -470,13 +492,13 @@ size_t spec_interpreter::expand_conditional(std::string_view text, size_t pos) {
       if (text[pos] == '}' && --depth == 0) break;
       ++pos;
     }
-    if (pos >= text.size() || text[pos] == '\0') driver_internal_error("spec conditional body without its }");
+    if (pos >= text.size() || text[pos] == '\0') malformed("spec conditional body without its }");
     body = text.substr(body_start, pos - body_start);
   }
   size_t after = pos + 1;
 
   if (suffix_test) {
-    if (!has_body) driver_internal_error("spec suffix conditional without a body");
+    if (!has_body) malformed("spec suffix conditional without a body");
     if ((st_.current.suffix == filter) != negate) {
       std::string copy(body);
       if (expand_spec(copy, false, std::nullopt) < 0) return failed;

@@ -18,8 +18,10 @@ class spec_interpreter {
   explicit spec_interpreter(driver_state& state) : st_(state) {}
 
   // Interprets a whole spec text: 0 when every command ran and succeeded,
-  // -1 when an error was reported or a command failed.
-  int run_spec(std::string_view text);
+  // -1 when an error was reported or a command failed. `name` is the spec's
+  // name (or a language row's suffix) for the malformed_spec thrown on a
+  // malformed text.
+  int run_spec(std::string_view text, std::string_view name = {});
 
   // Expands text into the command being built. `literal` appends every
   // character unchanged; `star_text` is what %* substitutes.
@@ -45,6 +47,7 @@ class spec_interpreter {
   };
 
   static constexpr size_t failed = std::string_view::npos;
+  static constexpr int max_spec_nesting = 200;
 
   void clear_marks();
   void append_ordinary(char c);
@@ -61,6 +64,10 @@ class spec_interpreter {
   void expand_version(std::string_view text, size_t& p);
   void mark_switches_in(std::string_view text);
   void expand_one_argument(std::string_view word);
+  // Throws malformed_spec for the innermost spec being expanded.
+  [[noreturn]] void malformed(const std::string& what) const;
+  // Expands the text of a spec inserted by name.
+  int expand_named(std::string_view name, std::string_view text);
 
   driver_state& st_;
   std::vector<std::string> args_;
@@ -71,6 +78,8 @@ class spec_interpreter {
   bool library_mark_ = false;
   bool piped_input_ = false;
   std::vector<temp_association> temp_names_;  // oldest first
+  std::vector<std::string> spec_names_;       // the specs being expanded, innermost last
+  int nesting_ = 0;                           // expand_spec calls under way
 };
 
 }  // namespace vyr

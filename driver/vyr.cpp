@@ -40,6 +40,7 @@ class driver {
   int run(std::vector<std::string> argv);
 
  private:
+  int run_steps(std::vector<std::string> argv);
   void add_environment_prefixes();
   void first_pass(const std::vector<std::string>& argv);
   void add_standard_prefixes();
@@ -268,7 +269,7 @@ void driver::input_loop() {
     if (auto row = select_language(st_.languages, in.name, in.language)) {
       std::string text;
       for (const std::string& spec : row->specs) text += spec;
-      input_failed = interp_.run_spec(text) < 0;
+      input_failed = interp_.run_spec(text, row->suffix) < 0;
     } else {
       st_.linker_only_inputs[i] = true;
     }
@@ -298,11 +299,25 @@ bool driver::link_step() {
   }
   put_environment(options);
   std::string link_command = st_.specs.link_command;
-  if (interp_.run_spec(link_command) < 0) st_.error_total = 1;
+  if (interp_.run_spec(link_command, "link_command") < 0) st_.error_total = 1;
   return st_.runner.run_count != before;
 }
 
+// A malformed spec from a specs file is the user's mistake: the message names
+// the file and the line of the spec's entry. One of the built-in specs is an
+// internal error.
 int driver::run(std::vector<std::string> argv) {
+  try {
+    return run_steps(std::move(argv));
+  } catch (const malformed_spec& e) {
+    const spec_origin* origin = st_.specs.origin_of(e.spec);
+    if (origin == nullptr) driver_internal_error(e.what());
+    std::string where = e.spec.empty() ? std::string() : " (in the spec \"" + e.spec + "\")";
+    driver_fatal(origin->file + ":" + std::to_string(origin->line) + ": " + e.what() + where);
+  }
+}
+
+int driver::run_steps(std::vector<std::string> argv) {
   set_program_name(argv[0]);
   install_signal_handlers();
   put_environment("COLLECT_VYR=" + argv[0]);

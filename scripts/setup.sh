@@ -7,7 +7,8 @@ build=${1:-build}
 shift || true
 
 need=()
-for pkg in clang clang-19 cmake ninja-build libgtest-dev python3 python3-capstone llvm-19 qemu-user srecord qemu-system-misc newlib-source make xz-utils; do
+for pkg in clang clang-19 cmake ninja-build libgtest-dev python3 python3-capstone llvm-19 qemu-user srecord \
+           qemu-system-misc newlib-source make xz-utils libclang-rt-19-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,5 +1,6 @@
 #include "assembler/core/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,14 @@ input_level current;
 std::vector<input_level> saved;
 std::vector<line_buffer_ptr> spare_line_buffers;
 int expansion_depth = 0;
+// Bytes and lines of expansion text pushed in this run. Expansions that nest
+// and multiply (a .rept inside a .rept) can ask for far more text than any
+// one buffer holds, or for tens of millions of statements; past these totals
+// the run stops with a message.
+constexpr std::size_t expansion_total_limit = std::size_t{1} << 27;
+constexpr std::size_t expansion_line_limit = std::size_t{1} << 22;
+std::size_t expansion_total = 0;
+std::size_t expansion_lines = 0;
 bool file_started = false;
 input_listing_hooks listing_hooks;
 
@@ -149,6 +158,8 @@ source_position provide_position() { return current_source_position(); }
 
 void input_begin() {
   drop_nesting();
+  expansion_total = 0;
+  expansion_lines = 0;
   current = input_level{};
   current.line_buffer = new_line_buffer();
   current.carry_start = current.line_buffer.get() + 1;
@@ -191,6 +202,12 @@ char* input_push_file(const char* name, char* position) {
 
 void input_push_text(std::string_view text, char* position) {
   if (expansion_depth > expansion_limit) report_fatal("macros nested too deeply");
+  expansion_total += text.size();
+  if (expansion_total > expansion_total_limit)
+    report_fatal("expansion text too long (more than %zu bytes in all)", expansion_total_limit);
+  expansion_lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (expansion_lines > expansion_line_limit)
+    report_fatal("expansion text too long (more than %zu lines in all)", expansion_line_limit);
   source_position invoking = current_source_position();
   ++expansion_depth;
   push_level(position);

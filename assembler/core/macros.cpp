@@ -707,6 +707,9 @@ void dir_rept(int) {
     return;
   }
   string_buffer text;
+  // A text too long to hold is refused before it is built.
+  if (count > 0 && block.size() > string_buffer::max_size / static_cast<std::size_t>(count))
+    string_buffer::report_too_long();
   for (std::int32_t i = 0; i < count; ++i) text.append(block);
   push_expansion(text);
 }

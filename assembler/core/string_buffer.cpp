@@ -38,12 +38,15 @@ char* take_block(int size_class) {
 int class_for(std::size_t needed) {
   int k = 0;
   while (k <= string_buffer::largest_size_class && (std::size_t{1} << k) <= needed) ++k;
-  if (k > string_buffer::largest_size_class)
-    internal_abort("string-buffer", __LINE__, "string_buffer::reserve_more");
+  if (k > string_buffer::largest_size_class) string_buffer::report_too_long();
   return k;
 }
 
 }  // namespace
+
+void string_buffer::report_too_long() {
+  report_fatal("expansion text too long (more than %zu bytes)", max_size);
+}
 
 string_buffer::string_buffer() : text_(take_block(initial_size_class)) {}
 

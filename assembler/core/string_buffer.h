@@ -9,9 +9,15 @@
 
 class string_buffer {
  public:
-  // Size classes range from 0 (1 byte) to 30 (1 GiB); a new buffer has class 5.
+  // Size classes range from 0 (1 byte) to 27 (128 MiB); a new buffer has
+  // class 5. A longer text comes only from a runaway input (a huge .rept, a
+  // recursive macro that doubles its argument) and is a fatal error.
   static constexpr int initial_size_class = 5;
-  static constexpr int largest_size_class = 30;
+  static constexpr int largest_size_class = 27;
+  static constexpr std::size_t max_size = (std::size_t{1} << largest_size_class) - 1;
+
+  // The fatal error for a text longer than max_size.
+  [[noreturn]] static void report_too_long();
 
   string_buffer();
   ~string_buffer();

@@ -717,6 +717,8 @@ void coff_writer_set_frag_converter(frag_converter convert) { converter = conver
 
 std::uint32_t size_section(unsigned seg) {
   std::uint64_t size = 0;
+  // The frags' own sizes, added up without the 32-bit wrap of the addresses.
+  std::uint64_t total = 0;
   for (const frag* f = first_frag_of(seg); f; f = f->next) {
     size = f->address;
     switch (f->kind) {
@@ -740,6 +742,12 @@ std::uint32_t size_section(unsigned seg) {
         report_fatal("Case value %ld unexpected at line %d of file \"%s\"\n", static_cast<long>(f->kind),
                      __LINE__, source_name);
     }
+    total += size - f->address;
+  }
+  if (total > UINT32_MAX && seg < segment_count) {
+    report_error("section %s too large: %llu bytes", std::string(section_name_of(seg)).c_str(),
+                 static_cast<unsigned long long>(total));
+    size = 0;
   }
   const u32 result = static_cast<u32>(size);
   if (seg < segment_count) section_table_entry(seg).header.size = result;

@@ -72,11 +72,11 @@ TEST(multilib, table_from_a_specs_file) {
   EXPECT_EQ(vyr::list_multilibs(table), "fast;@mfast\nslow;@mslow\n.;\n");
 }
 
-TEST(multilib, malformed_entries_are_internal_errors) {
+TEST(multilib, malformed_entries_throw_malformed_spec) {
   for (const char* text : {"nospace;", ". m68000", "m68000"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(vyr::pick_multilib(text, {}), vyr::internal_error);
-    EXPECT_THROW(vyr::list_multilibs(text), vyr::internal_error);
+    EXPECT_THROW(vyr::pick_multilib(text, {}), vyr::malformed_spec);
+    EXPECT_THROW(vyr::list_multilibs(text), vyr::malformed_spec);
   }
 }
 

@@ -293,7 +293,7 @@ TEST(spec_language, overridden_switch_is_consumed) {
   EXPECT_EQ(d.st.switches[1].liveness, 1);
 }
 
-TEST(spec_language, fatal_and_internal_errors) {
+TEST(spec_language, fatal_errors_and_malformed_texts) {
   {
     recording_driver d;
     std::string gone = d.tmp.make_file("gone.tmp");
@@ -307,7 +307,7 @@ TEST(spec_language, fatal_and_internal_errors) {
     SCOPED_TRACE(text);
     recording_driver d;
     d.add_switch("c");
-    EXPECT_THROW(d.run(text), vyr::internal_error);
+    EXPECT_THROW(d.run(text), vyr::malformed_spec);
   }
 }
 
