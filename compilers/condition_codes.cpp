@@ -275,10 +275,14 @@ std::string_view branch_target(std::string_view operands) {
   return ops.empty() ? std::string_view() : ops.back();
 }
 
-// For each line, whether the codes it leaves are read later, on some path,
-// before anything sets them again. Control follows labels and branches; a
-// computed jump and a return need nothing.
-std::vector<bool> codes_live_after(const lines_t& lines, const std::vector<kind>& kinds) {
+// Whether the codes are read, on some path, before anything sets them
+// again, for each position (before each line; the last entry is the end).
+// Control follows labels and branches; a computed jump and a return need
+// nothing. With `moves_pass`, moves leave the codes alone as the back end
+// believes; otherwise they set them, as they do. A label marked in
+// `needed_at` reads the codes.
+std::vector<char> codes_live_before(const lines_t& lines, const std::vector<kind>& kinds, bool moves_pass,
+                                    const std::vector<char>* needed_at) {
   size_t n = lines.size();
   std::unordered_map<std::string_view, size_t> labels;
   for (size_t i = 0; i < n; ++i)
@@ -309,8 +313,10 @@ std::vector<bool> codes_live_after(const lines_t& lines, const std::vector<kind>
           live = after || into;  // reads nothing, goes either way
         else
           live = false;
-      } else if (p && (k == kind::setter || k == kind::move)) {
+      } else if (p && (k == kind::setter || (k == kind::move && !moves_pass))) {
         live = false;
+      } else if (!p && needed_at && (*needed_at)[i] != 0 && !label_of(lines[i]).empty()) {
+        live = true;
       }
       if (live != (live_before[i] != 0)) {
         live_before[i] = live;
@@ -318,8 +324,21 @@ std::vector<bool> codes_live_after(const lines_t& lines, const std::vector<kind>
       }
     }
   }
-  std::vector<bool> result(n);
-  for (size_t i = 0; i < n; ++i) result[i] = live_before[i + 1] != 0;
+  return live_before;
+}
+
+// For each line, whether the codes it leaves must be right for a later
+// reader. The back end takes a move for one that leaves the codes alone,
+// so a reader wants the codes from before the moves in front of it. Moves
+// between a setter and its reader in one block are bridged there (or the
+// compare is made again); at a label, though, the codes come in from every
+// path into it, so a label that a reader beyond moves wants codes at needs
+// them right on all those paths, up to the label itself.
+std::vector<bool> codes_live_after(const lines_t& lines, const std::vector<kind>& kinds) {
+  auto wanted = codes_live_before(lines, kinds, true, nullptr);
+  auto live_before = codes_live_before(lines, kinds, false, &wanted);
+  std::vector<bool> result(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) result[i] = live_before[i + 1] != 0;
   return result;
 }
 
@@ -467,7 +486,12 @@ lines_t bridge_windows(const lines_t& lines, const std::vector<bool>& added) {
   // still want the first ones.
   if (!windows.empty()) {
     auto after_bridges = kinds;
-    for (auto [start, reader] : windows) after_bridges[reader] = kind::setter;
+    // A bridged reader's tst.b sets the codes; the s<cc> that records its
+    // condition at the window's start reads them.
+    for (auto [start, reader] : windows) {
+      after_bridges[reader] = kind::setter;
+      after_bridges[start] = kind::reader;
+    }
     auto still = codes_live_after(lines, after_bridges);
     std::unordered_map<std::string_view, size_t> labels;
     for (size_t i = 0; i < n; ++i)

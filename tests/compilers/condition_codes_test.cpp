@@ -107,6 +107,12 @@ TEST(condition_codes, repairs) {
        asm_text({"f:", "cmpi.l\t#1,%d2", "scs\t%d2", "ext.w\t%d2", "ext.l\t%d2", "rts"})},
       {"subx after a subtraction reads the X it set and stays", asm_text({"f:", "sub.l\t%d1,%d3", "subx.l\t%d0,%d0", "rts"}),
        asm_text({"f:", "sub.l\t%d1,%d3", "subx.l\t%d0,%d0", "rts"})},
+      {"codes read beyond a label and a move: the copies on every path into the label are made neutral",
+       asm_text({"f:", "sub.l\t%d6,%d1", "jhi\t.L1", "move.l\t%d0,%d5", "jra\t.L2", ".L1:", "move.l\t%d0,%d4",
+                 "move.l\t%d2,%d6", ".L2:", "move.b\t(54,%sp),%d0", "jcs\t.L3", "rts", ".L3:", "rts"}),
+       asm_text({"f:", "sub.l\t%d6,%d1", "jhi\t.L1", "movem.l\t%d0,-(%sp)", "movem.l\t(%sp)+,%d5", "jra\t.L2", ".L1:",
+                 "movem.l\t%d0,-(%sp)", "movem.l\t(%sp)+,%d4", "movem.l\t%d2,-(%sp)", "movem.l\t(%sp)+,%d6", ".L2:",
+                 "scs\t-(%sp)", "move.b\t(56,%sp),%d0", "tst.b\t(%sp)+", "jne\t.L3", "rts", ".L3:", "rts"})},
       {"two windows in one, the inner branch leaves through a stub dropping the outer byte",
        asm_text({"f:", "sub.l\t%d1,%d0", "move.b\t%d3,(%a0)", "jeq\t.L1", "move.w\t%d4,(%a1)", "jhi\t.L2", "rts",
                  ".L1:", "rts", ".L2:", "rts"}),
@@ -129,6 +135,12 @@ TEST(condition_codes, refusals) {
        asm_text({"f:", "sub.l\t#1,%d0", "move.b\t%d3,(%a0)", "jeq\t.L1", "rts", ".L1:", "jhi\t.L2", "rts", ".L2:", "rts"})},
       {"a byte move whose codes are needed across a label",
        asm_text({"f:", "sub.l\t%d1,%d0", "jeq\t.L1", "move.b\t%d3,(%a0)", ".L1:", "jhi\t.L2", "rts", ".L2:", "rts"})},
+      {"... also when the reader beyond the label follows a move",
+       asm_text({"f:", "sub.l\t%d1,%d0", "jeq\t.L1", "move.b\t%d3,(%a0)", ".L1:", "move.b\t%d4,(%a1)", "jhi\t.L2", "rts",
+                 ".L2:", "rts"})},
+      {"a bridged reader falling into a label whose reader wants the first codes",
+       asm_text({"f:", "sub.l\t%d1,%d0", "move.b\t%d3,(%a0)", "jeq\t.L3", ".L1:", "move.b\t%d4,(%a1)", "jhi\t.L2", "rts",
+                 ".L2:", "rts", ".L3:", "rts"})},
   };
   for (const auto& [name, text] : cases)
     EXPECT_THROW(compilers::repair_condition_codes(text), compilers::condition_codes_error) << name;
