@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -69,6 +71,44 @@ std::uint32_t hash_code(std::string_view key) {
   return static_cast<std::uint32_t>(h);
 }
 
+// Blocks are freed without running destructors.
+static_assert(std::is_trivially_destructible_v<hash_entry>);
+
+void hash_entry_store::free_block::operator()(hash_entry* block) const { std::free(block); }
+
+bool hash_entry_store::push_back(const hash_entry& entry) {
+  const std::uint32_t p = size_ + (std::uint32_t{1} << first_block_log);
+  const auto k = static_cast<std::size_t>(std::bit_width(p)) - 1 - first_block_log;
+  if (k == blocks_.size()) {
+    // malloc rather than new[]: the block stays unwritten (and its pages
+    // untouched) until entries go there.
+    auto* block = static_cast<hash_entry*>(
+        std::malloc((std::size_t{1} << (k + first_block_log)) * sizeof(hash_entry)));
+    if (!block) return false;
+    try {
+      blocks_.emplace_back(block);
+    } catch (const std::bad_alloc&) {
+      std::free(block);
+      return false;
+    }
+  }
+  std::construct_at(&at(size_), entry);
+  ++size_;
+  return true;
+}
+
+void hash_entry_store::clear() {
+  blocks_.clear();
+  size_ = 0;
+}
+
+void hash_entry_store::drop_removed() {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < size_; ++i)
+    if (const hash_entry& e = at(i); e.key) at(kept++) = e;
+  size_ = kept;
+}
+
 hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) { new_pinned_version(); }
 
 void hash_table::new_pinned_version() {
@@ -104,13 +144,27 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
   return {first_deleted, false};
 }
 
-const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
-  if (pinned_) {
-    probe_result r = pinned_->probe(key, code);
-    if (r.found) return &pinned_->entry_of(*r.slot);
+const hash_entry* hash_table::find_here(std::string_view key, std::uint32_t code) const {
+  const hash_slot* slots = slots_.data();
+  const std::uint32_t length = capped_length(key.size());
+  // At most once round the table: it may hold no empty slot at all (only
+  // live and deleted ones).
+  for (std::uint32_t i = code & mask_, left = mask_ + 1; left != 0; i = (i + 1) & mask_, --left) {
+    const hash_slot& slot = slots[i];
+    if (slot.ref == 0) return nullptr;
+    // A deleted slot keeps the code it had: the ref tells it apart.
+    if (slot.code == code && slot.ref != hash_deleted_ref) {
+      const hash_entry& e = entry_of(slot);
+      if (e.length == length && same_key(e, key)) return &e;
+    }
   }
-  probe_result r = probe(key, code);
-  return r.found ? &entry_of(*r.slot) : nullptr;
+  return nullptr;
+}
+
+const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
+  if (pinned_)
+    if (const hash_entry* e = pinned_->find_here(key, code)) return e;
+  return find_here(key, code);
 }
 
 void* hash_table::lookup(std::string_view key) const {
@@ -152,11 +206,7 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void
     return nullptr;
   }
   if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
-  try {
-    entries_.push_back(entry);
-  } catch (const std::bad_alloc&) {
-    return "no room";
-  }
+  if (!entries_.push_back(entry)) return "no room";
   *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
   ++used_;
   return nullptr;
@@ -194,8 +244,8 @@ void* hash_table::remove(std::string_view key) {
 void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
   new_pinned_version();
-  for (const hash_entry& e : entries_)
-    if (e.key) pinned_->insert_entry(e, false);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i)
+    if (const hash_entry& e = entries_[i]; e.key) pinned_->insert_entry(e, false);
   entries_.clear();
   removed_ = 0;
   used_ = 0;
@@ -221,7 +271,7 @@ bool hash_table::rebuild(unsigned size_log) {
     std::fill(slots_.begin(), slots_.end(), hash_slot{});
   }
   if (removed_) {
-    std::erase_if(entries_, [](const hash_entry& e) { return e.key == nullptr; });
+    entries_.drop_removed();
     removed_ = 0;
   }
   size_log_ = size_log;
@@ -229,12 +279,13 @@ bool hash_table::rebuild(unsigned size_log) {
   // Every key is distinct and the array has no deleted slot: each entry goes
   // to the first empty slot from its home.
   hash_slot* guard = slots_.data() + mask_ + 1;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    hash_slot* slot = slots_.data() + (entries_[i].code & mask_);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    const std::uint32_t code = entries_[i].code;
+    hash_slot* slot = slots_.data() + (code & mask_);
     while (slot->ref) {
       if (++slot == guard) slot = slots_.data();
     }
-    *slot = hash_slot{entries_[i].code, static_cast<std::uint32_t>(i + 1)};
+    *slot = hash_slot{code, i + 1};
   }
   return true;
 }

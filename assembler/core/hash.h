@@ -35,6 +35,49 @@ struct hash_entry {
   std::uint32_t length = 0;  // bytes in the key text (capped, see hash.cpp)
 };
 
+// The entries of a table in the order they were made, in blocks that never
+// move: block k holds 16 << k entries, so a table of a few names stays small,
+// a large one is a few dozen blocks, and growing copies nothing (a vector
+// would copy every entry at each doubling and, for a moment, hold both
+// copies). Blocks are raw memory, written only as entries are added, so the
+// pages of the last block are touched as it fills.
+class hash_entry_store {
+ public:
+  hash_entry_store() = default;
+  hash_entry_store(const hash_entry_store&) = delete;
+  hash_entry_store& operator=(const hash_entry_store&) = delete;
+  hash_entry_store(hash_entry_store&&) noexcept = default;
+  hash_entry_store& operator=(hash_entry_store&&) noexcept = default;
+
+  std::uint32_t size() const { return size_; }
+  hash_entry& operator[](std::uint32_t i) { return at(i); }
+  const hash_entry& operator[](std::uint32_t i) const {
+    return const_cast<hash_entry_store*>(this)->at(i);
+  }
+  // False (nothing added) when no memory could be had.
+  bool push_back(const hash_entry& entry);
+  // Drops every entry (the blocks are released).
+  void clear();
+  // Drops the removed entries (null key), keeping the order of the others.
+  void drop_removed();
+
+ private:
+  static constexpr unsigned first_block_log = 4;
+  struct free_block {
+    void operator()(hash_entry* block) const;
+  };
+  hash_entry& at(std::uint32_t i) {
+    // Entry i is at p = i + 16 counted over all blocks; block k starts at
+    // p = 16 << k.
+    const std::uint32_t p = i + (std::uint32_t{1} << first_block_log);
+    const unsigned k = static_cast<unsigned>(std::bit_width(p)) - 1 - first_block_log;
+    return blocks_[k].get()[p - (std::uint32_t{1} << (k + first_block_log))];
+  }
+
+  std::vector<std::unique_ptr<hash_entry, free_block>> blocks_;
+  std::uint32_t size_ = 0;
+};
+
 class hash_table {
  public:
   hash_table();
@@ -56,8 +99,8 @@ class hash_table {
   template <typename F>
   void for_each(F&& visit) const {
     if (pinned_) pinned_->for_each(visit);
-    for (const hash_entry& e : entries_)
-      if (e.key) visit(e.key, e.value);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+      if (const hash_entry& e = entries_[i]; e.key) visit(e.key, e.value);
   }
 
   // Moves the entries present now into a small table of their own that every
@@ -92,6 +135,10 @@ class hash_table {
     bool found;
   };
   probe_result probe(std::string_view key, std::uint32_t code) const;
+  // The entry of a present key in this table alone (not the pinned one), or
+  // null: the probe of a lookup, which offers no slot and so need not note
+  // deleted slots on the way.
+  const hash_entry* find_here(std::string_view key, std::uint32_t code) const;
   hash_entry& entry_of(const hash_slot& slot) { return entries_[slot.ref - 1]; }
   const hash_entry& entry_of(const hash_slot& slot) const { return entries_[slot.ref - 1]; }
   // The entry of a present key, in the pinned table or the main one, or null.
@@ -104,7 +151,7 @@ class hash_table {
   bool rebuild(unsigned size_log);
 
   std::vector<hash_slot> slots_;  // N slots and the guard (index N), always empty
-  std::vector<hash_entry> entries_;
+  hash_entry_store entries_;
   unsigned size_log_ = 11;
   std::uint32_t mask_ = 2047;
   std::uint32_t grow_threshold_ = 1024;

@@ -269,6 +269,57 @@ TEST(hash, long_add_and_remove_churn) {
   EXPECT_EQ(t.used(), 11u);
 }
 
+// The entries lie in blocks of 16, 32, 64 ... entries: every entry just
+// before and after a block boundary keeps its value through growth, removal
+// and the compaction that follows many removals, and the visiting order
+// stays the order of adding.
+TEST(hash, entries_across_block_boundaries) {
+  hash_entry_store store;
+  // Boundaries at 16, 48, 112, 240, ... (16 * (2^k - 1)).
+  const std::uint32_t count = 16 * ((1u << 9) - 1) + 5;
+  std::vector<std::string> keys = make_keys(static_cast<int>(count), "e");
+  for (std::uint32_t i = 0; i < count; ++i)
+    ASSERT_TRUE(store.push_back(hash_entry{keys[i].c_str(), &keys[i], i, i}));
+  ASSERT_EQ(store.size(), count);
+  for (std::uint32_t k = 0; k <= 9; ++k) {
+    const std::uint32_t boundary = 16 * ((1u << k) - 1);
+    for (std::uint32_t i : {boundary - 1, boundary, boundary + 1}) {
+      if (i >= count) continue;
+      EXPECT_EQ(store[i].key, keys[i].c_str()) << i;
+      EXPECT_EQ(store[i].code, i);
+    }
+  }
+  // Every third entry removed, then dropped: the rest close up in order.
+  for (std::uint32_t i = 0; i < count; i += 3) store[i].key = nullptr;
+  store.drop_removed();
+  ASSERT_EQ(store.size(), count - (count + 2) / 3);
+  std::uint32_t j = 0;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (i % 3 != 0) {
+      ASSERT_EQ(store[j].key, keys[i].c_str()) << i;
+      ++j;
+    }
+  store.clear();
+  EXPECT_EQ(store.size(), 0u);
+  ASSERT_TRUE(store.push_back(hash_entry{keys[0].c_str(), nullptr, 0, 0}));
+  EXPECT_EQ(store[0].key, keys[0].c_str());
+
+  // The same through the table: many keys, half of them removed (so that the
+  // order is compacted), the rest visited in the order they came.
+  hash_table t;
+  for (std::uint32_t i = 0; i < count; ++i) ASSERT_EQ(t.add(keys[i].c_str(), &keys[i]), nullptr);
+  for (std::uint32_t i = 0; i < count; i += 2) ASSERT_EQ(t.remove(keys[i]), &keys[i]);
+  std::vector<std::string> order;
+  t.for_each([&](const char* k, void* v) {
+    EXPECT_EQ(v, static_cast<void*>(&keys[order.size() * 2 + 1]));
+    order.push_back(k);
+  });
+  ASSERT_EQ(order.size(), count / 2);
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], keys[2 * i + 1]);
+  for (std::uint32_t i = 1; i < count; i += 2) EXPECT_EQ(t.lookup(keys[i]), &keys[i]);
+  for (std::uint32_t i = 0; i < count; i += 2) EXPECT_EQ(t.lookup(keys[i]), nullptr);
+}
+
 TEST(hash, free_function_interface) {
   auto table = hash_create();
   int v = 7;
