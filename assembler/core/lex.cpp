@@ -1,5 +1,8 @@
 #include "assembler/core/lex.h"
 
+#include <bit>
+#include <cstring>
+
 char* input_pos = nullptr;
 
 namespace {
@@ -40,7 +43,49 @@ void lex_set_mri_names(bool on) {
   lex_type[static_cast<unsigned char>('?')] = on ? lex_name | lex_begin_name : 0;
 }
 
-void lex_mark_end_of_statement(char c) { end_of_statement_table[static_cast<unsigned char>(c)] = 1; }
+namespace {
+
+// Set once the end-of-statement set holds more than newline and ";": the
+// word-at-a-time search looks for those two only.
+bool end_of_statement_extended = false;
+
+// The top bit of each byte of `word` that is zero, and no other bit.
+constexpr std::uint64_t zero_bytes(std::uint64_t word) {
+  constexpr std::uint64_t lows = 0x7f7f7f7f7f7f7f7f;
+  // Adding 0x7f to the low seven bits sets a byte's top bit unless they are
+  // all zero; or-ing in the byte itself covers its own top bit. No carry
+  // crosses into the next byte.
+  return ~(((word & lows) + lows) | word | lows);
+}
+
+}  // namespace
+
+void lex_mark_end_of_statement(char c) {
+  end_of_statement_table[static_cast<unsigned char>(c)] = 1;
+  if (c != '\n' && c != ';') end_of_statement_extended = true;
+}
+
+char* find_end_of_statement(char* p, char* limit) {
+  if (!end_of_statement_extended) {
+    // Eight bytes at a time while eight remain: a newline or ";" gives a
+    // zero byte in the exclusive or with a word of that character.
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    for (; limit - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t ends = zero_bytes(word ^ (ones * '\n')) | zero_bytes(word ^ (ones * ';'));
+      if (ends) {
+        // The first byte in memory is the lowest on a little-endian host,
+        // the highest on a big-endian one.
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(ends)
+                                                                   : std::countl_zero(ends);
+        return p + bit / 8;
+      }
+    }
+  }
+  while (p < limit && !is_end_of_statement(*p)) ++p;
+  return p;
+}
 
 void skip_whitespace() {
   while (*input_pos == ' ' || *input_pos == '\t') ++input_pos;

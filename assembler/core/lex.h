@@ -45,6 +45,10 @@ inline void lex_enable_mri_names() { lex_set_mri_names(true); }
 // Adds a target line-separator character to the end-of-statement set.
 void lex_mark_end_of_statement(char c);
 
+// The first end-of-statement character in [p, limit), or limit when there is
+// none. Bytes at and after limit are not read.
+char* find_end_of_statement(char* p, char* limit);
+
 // Steps over one blank at the position, if there is one (the scrubber leaves
 // at most one).
 inline void skip_blank() {

@@ -70,7 +70,7 @@ void skip_rest_with_error() {
 }
 
 void skip_rest_silently() {
-  while (input_pos < current_block_limit && !is_end_of_statement(*input_pos)) ++input_pos;
+  input_pos = find_end_of_statement(input_pos, current_block_limit);
   if (input_pos < current_block_limit) ++input_pos;
 }
 

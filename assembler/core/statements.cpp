@@ -165,21 +165,21 @@ void carry_out_mri_alignment() {
 // a newline or ";" between apostrophes does not end it).
 void instruction_statement(char* name, char saved) {
   restore_name_end(saved);
-  // Scanned with a local pointer: bytes read through the global position
-  // might alias the position itself, which would then be stored and loaded
-  // again at every byte.
-  char* p = input_pos;
-  char* const limit = block_limit;
   if (settings.mri_mode) {
+    // Scanned with a local pointer: bytes read through the global position
+    // might alias the position itself, which would then be stored and loaded
+    // again at every byte.
+    char* p = input_pos;
+    char* const limit = block_limit;
     bool quoted = false;
     while (p < limit && (!is_end_of_statement(*p) || quoted)) {
       if (*p == '\'') quoted = !quoted;
       ++p;
     }
+    input_pos = p;
   } else {
-    while (p < limit && !is_end_of_statement(*p)) ++p;
+    input_pos = find_end_of_statement(input_pos, block_limit);
   }
-  input_pos = p;
   char end = *input_pos;
   *input_pos = '\0';
   carry_out_mri_alignment();
