@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<unsigned char, 256> initial_lex_type() {
   std::array<unsigned char, 256> t{};
   for (int c = 'a'; c <= 'z'; ++c) t[c] = lex_name | lex_begin_name;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = lex_name | lex_begin_name;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = lex_name | lex_begin_name | lex_upper;
   for (int c = '0'; c <= '9'; ++c) t[c] = lex_name;
   for (unsigned char c : {'$', '.', '_'}) t[c] = lex_name | lex_begin_name;
   return t;
@@ -94,6 +94,21 @@ void skip_whitespace() {
 char read_symbol_name() {
   char* p = input_pos;
   while (is_name_char(*p) || *p == '\1') ++p;
+  char saved = *p;
+  *p = '\0';
+  input_pos = p;
+  return saved;
+}
+
+char read_symbol_name(bool* upper_case_seen) {
+  char* p = input_pos;
+  unsigned classes = 0;
+  for (;; ++p) {
+    const unsigned type = lex_type[static_cast<unsigned char>(*p)];
+    if (!(type & lex_name) && *p != '\1') break;
+    classes |= type;
+  }
+  *upper_case_seen = (classes & lex_upper) != 0;
   char saved = *p;
   *p = '\0';
   input_pos = p;

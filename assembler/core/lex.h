@@ -17,6 +17,7 @@ inline char*& input_line_pointer = input_pos;
 enum : unsigned char {
   lex_name = 1,        // may appear in a name
   lex_begin_name = 2,  // may start a name
+  lex_upper = 4,       // an upper-case letter (A-Z)
 };
 
 // By byte: name characters ("$", ".", "_", letters, digits; "?" too in MRI
@@ -63,4 +64,8 @@ void skip_whitespace();
 // that NUL, so the name is the NUL-terminated text from where it started.
 // The caller puts the byte back with restore_name_end.
 char read_symbol_name();
+// The same, also telling whether the name holds an upper-case letter (A-Z),
+// so that a caller that folds names to lower case can skip names that need
+// no folding.
+char read_symbol_name(bool* upper_case_seen);
 inline void restore_name_end(char saved) { *input_pos = saved; }

@@ -221,7 +221,8 @@ const pseudo_entry* float_directive_before_colon(const char* name) {
 // or instruction. Returns false when the file ends here (".end").
 bool name_statement() {
   char* name = input_pos;
-  char t = read_symbol_name();
+  bool upper_case = false;
+  char t = read_symbol_name(&upper_case);
   if (t == ':') {
     if (const pseudo_entry* entry = float_directive_before_colon(name)) {
       restore_name_end(t);
@@ -246,9 +247,10 @@ bool name_statement() {
     expect_end_of_statement();
     return true;
   }
-  // The C locale's lower case: A-Z only.
-  for (char* p = name; p < input_pos; ++p)
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+  // The C locale's lower case: A-Z only (compiler output has none).
+  if (upper_case)
+    for (char* p = name; p < input_pos; ++p)
+      if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 
   const pseudo_entry* entry = nullptr;
   if (settings.mri_mode) {

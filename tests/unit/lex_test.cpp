@@ -59,6 +59,42 @@ TEST(lex, end_of_statement_search) {
   }
 }
 
+// The name reader that notes upper case ends where the plain one does,
+// replaces and returns the same byte, and notes exactly the names with a
+// letter A-Z.
+TEST(lex, name_reading_notes_upper_case) {
+  const std::vector<std::string> texts = {
+      "move.l %d0,%d1", "MOVE.L %d0", "Move", "moveZ:", "L12345:", ".L3\1\2", "a\1B c",
+      "@x", "", "_$.9 ", "abc[", std::string("x\0Y", 3), "zZ",
+  };
+  std::mt19937 random(4711);
+  std::vector<std::string> all = texts;
+  const char alphabet[] = {'a', 'Z', 'A', 'z', '.', '$', '_', '1', '\1', ' ', ':', '[', '@', '`'};
+  for (int i = 0; i < 200; ++i) {
+    std::string t(random() % 12, 'a');
+    for (char& c : t) c = alphabet[random() % sizeof alphabet];
+    all.push_back(t);
+  }
+  for (const std::string& t : all) {
+    std::string plain = t + '\n';
+    std::string noting = plain;
+    input_pos = plain.data();
+    const char plain_saved = read_symbol_name();
+    const std::ptrdiff_t plain_end = input_pos - plain.data();
+    input_pos = noting.data();
+    bool upper = false;
+    const char noting_saved = read_symbol_name(&upper);
+    const std::ptrdiff_t noting_end = input_pos - noting.data();
+    EXPECT_EQ(noting_end, plain_end) << t;
+    EXPECT_EQ(noting_saved, plain_saved) << t;
+    EXPECT_EQ(noting, plain) << t;
+    bool has_upper = false;
+    for (std::ptrdiff_t i = 0; i < plain_end; ++i)
+      if (t[static_cast<std::size_t>(i)] >= 'A' && t[static_cast<std::size_t>(i)] <= 'Z') has_upper = true;
+    EXPECT_EQ(upper, has_upper) << t;
+  }
+}
+
 // A character the target adds ends statements too (the search then goes
 // byte by byte through the table). Run last: the mark stays for the rest of
 // the program.
