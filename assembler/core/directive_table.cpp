@@ -27,7 +27,7 @@ void pseudo_table_insert(std::span<const pseudo_entry> list, const char* which, 
   }
 }
 
-const pseudo_entry* pseudo_lookup(const char* name) {
+const pseudo_entry* pseudo_lookup(std::string_view name) {
   return static_cast<const pseudo_entry*>(hash_lookup(pseudo_table.get(), name));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "assembler/core/statement_parse.h"
 
@@ -13,7 +14,7 @@ void pseudo_table_begin();
 // ("error constructing `which` pseudo-op table"), except, with
 // `accept_exists`, a name already entered: the earlier row stays.
 void pseudo_table_insert(std::span<const pseudo_entry> list, const char* which, bool accept_exists);
-const pseudo_entry* pseudo_lookup(const char* name);
+const pseudo_entry* pseudo_lookup(std::string_view name);
 
 // The routines that the statement reader treats apart, named when the
 // table is filled.

@@ -126,6 +126,12 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
 
 bool skipping() { return hooks.should_skip && hooks.should_skip(); }
 
+// The name read from `start` by read_symbol_name, which ends at the position
+// (where its NUL is): its length is known, so the lookups need not count it.
+std::string_view name_up_to_position(const char* start) {
+  return {start, static_cast<std::size_t>(input_pos - start)};
+}
+
 // "EQU"/"SET" after a name and an optional colon and blank: an MRI
 // assignment. `after` is the byte after the one that ended the name; on
 // success `*value` is the blank after the three letters.
@@ -213,7 +219,7 @@ const pseudo_entry* float_directive_before_colon(const char* name) {
   if (!is_hex_digit(after) && after != '_') return nullptr;
   std::string lower(name + 1, static_cast<const char*>(input_pos));
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const pseudo_entry* entry = pseudo_lookup(lower.c_str());
+  const pseudo_entry* entry = pseudo_lookup(lower);
   return entry && pseudo_stores_floats(entry) ? entry : nullptr;
 }
 
@@ -234,7 +240,7 @@ bool name_statement() {
       assignment(name, t, value);
       return true;
     }
-    statement_label = define_label_here(name);
+    statement_label = define_label_here(name_up_to_position(name));
     restore_name_end(t);
     ++input_pos;
     skip_blank();
@@ -254,10 +260,10 @@ bool name_statement() {
 
   const pseudo_entry* entry = nullptr;
   if (settings.mri_mode) {
-    entry = pseudo_lookup(name);
+    entry = pseudo_lookup(name_up_to_position(name));
     if (entry && !entry->routine) entry = nullptr;
   } else if (name[0] == '.') {
-    entry = pseudo_lookup(name + 1);
+    entry = pseudo_lookup(name_up_to_position(name + 1));
     if (!entry) {
       report_error("Unknown pseudo-op:  `%s'", name);
       restore_name_end(t);
@@ -356,7 +362,7 @@ bool statement() {
         assignment(name, t, value);
         return true;
       }
-      statement_label = define_label_here(name);
+      statement_label = define_label_here(name_up_to_position(name));
       restore_name_end(t);
       if (t == ':') ++input_pos;
     }
