@@ -13,6 +13,7 @@ constexpr std::array<unsigned char, 256> initial_lex_type() {
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = lex_name | lex_begin_name | lex_upper;
   for (int c = '0'; c <= '9'; ++c) t[c] = lex_name;
   for (unsigned char c : {'$', '.', '_'}) t[c] = lex_name | lex_begin_name;
+  t[1] = lex_label_marker;
   return t;
 }
 
@@ -93,7 +94,7 @@ void skip_whitespace() {
 
 char read_symbol_name() {
   char* p = input_pos;
-  while (is_name_char(*p) || *p == '\1') ++p;
+  while (lex_type[static_cast<unsigned char>(*p)] & (lex_name | lex_label_marker)) ++p;
   char saved = *p;
   *p = '\0';
   input_pos = p;
@@ -105,7 +106,7 @@ char read_symbol_name(bool* upper_case_seen) {
   unsigned classes = 0;
   for (;; ++p) {
     const unsigned type = lex_type[static_cast<unsigned char>(*p)];
-    if (!(type & lex_name) && *p != '\1') break;
+    if (!(type & (lex_name | lex_label_marker))) break;
     classes |= type;
   }
   *upper_case_seen = (classes & lex_upper) != 0;

@@ -15,13 +15,15 @@ inline char*& input_line_pointer = input_pos;
 
 // Class bits of lex_type.
 enum : unsigned char {
-  lex_name = 1,        // may appear in a name
-  lex_begin_name = 2,  // may start a name
-  lex_upper = 4,       // an upper-case letter (A-Z)
+  lex_name = 1,          // may appear in a name
+  lex_begin_name = 2,    // may start a name
+  lex_upper = 4,         // an upper-case letter (A-Z)
+  lex_label_marker = 8,  // byte 1, the marker inside generated local-label names
 };
 
 // By byte: name characters ("$", ".", "_", letters, digits; "?" too in MRI
-// mode) and name-start characters (the same without the digits).
+// mode) and name-start characters (the same without the digits); the
+// upper-case letters and the label marker byte are marked too.
 extern std::array<unsigned char, 256> lex_type;
 // By byte: 1 for the end-of-statement characters (newline and ";", plus any
 // the target adds). NUL is not one.

@@ -59,9 +59,9 @@ TEST(lex, end_of_statement_search) {
   }
 }
 
-// The name reader that notes upper case ends where the plain one does,
-// replaces and returns the same byte, and notes exactly the names with a
-// letter A-Z.
+// Both name readers end at the first byte that is neither a name character
+// nor the label marker byte 1, replace it by a NUL and return it; the one
+// that notes upper case notes exactly the names with a letter A-Z.
 TEST(lex, name_reading_notes_upper_case) {
   const std::vector<std::string> texts = {
       "move.l %d0,%d1", "MOVE.L %d0", "Move", "moveZ:", "L12345:", ".L3\1\2", "a\1B c",
@@ -85,6 +85,12 @@ TEST(lex, name_reading_notes_upper_case) {
     bool upper = false;
     const char noting_saved = read_symbol_name(&upper);
     const std::ptrdiff_t noting_end = input_pos - noting.data();
+    const std::string original = t + '\n';
+    std::size_t end = 0;
+    while (is_name_char(original[end]) || original[end] == '\1') ++end;
+    EXPECT_EQ(plain_end, static_cast<std::ptrdiff_t>(end)) << t;
+    EXPECT_EQ(plain_saved, original[end]) << t;
+    EXPECT_EQ(plain[end], '\0') << t;
     EXPECT_EQ(noting_end, plain_end) << t;
     EXPECT_EQ(noting_saved, plain_saved) << t;
     EXPECT_EQ(noting, plain) << t;
