@@ -44,7 +44,7 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
 
 // Key text equal to the text of the stored key of `entry` (whose code and
 // capped length already match).
-bool same_key(const hash_entry& entry, std::string_view key) {
+[[gnu::always_inline]] inline bool same_key(const hash_entry& entry, std::string_view key) {
   if (entry.key == key.data()) return true;
   if (entry.length < length_cap) return same_bytes(entry.key, key.data(), key.size());
   return std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0';
@@ -144,7 +144,8 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
   return {first_deleted, false};
 }
 
-const hash_entry* hash_table::find_here(std::string_view key, std::uint32_t code) const {
+[[gnu::always_inline]] inline const hash_entry* hash_table::find_here(std::string_view key,
+                                                                       std::uint32_t code) const {
   const hash_slot* slots = slots_.data();
   const std::uint32_t length = capped_length(key.size());
   // At most once round the table: it may hold no empty slot at all (only
