@@ -280,14 +280,13 @@ bool hash_table::rebuild(unsigned size_log) {
   // Every key is distinct and the array has no deleted slot: each entry goes
   // to the first empty slot from its home.
   hash_slot* guard = slots_.data() + mask_ + 1;
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    const std::uint32_t code = entries_[i].code;
-    hash_slot* slot = slots_.data() + (code & mask_);
+  entries_.for_each([&](const hash_entry& e, std::uint32_t i) {
+    hash_slot* slot = slots_.data() + (e.code & mask_);
     while (slot->ref) {
       if (++slot == guard) slot = slots_.data();
     }
-    *slot = hash_slot{code, i + 1};
-  }
+    *slot = hash_slot{e.code, i + 1};
+  });
   return true;
 }
 

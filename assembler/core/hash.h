@@ -13,6 +13,7 @@
 // growth re-places the entries without hashing them again.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,16 @@ class hash_entry_store {
   }
   // False (nothing added) when no memory could be had.
   bool push_back(const hash_entry& entry);
+  // Calls visit(entry, index) for every entry in order, block by block.
+  template <typename F>
+  void for_each(F&& visit) const {
+    std::uint32_t index = 0;
+    for (std::size_t k = 0; index < size_; ++k) {
+      const hash_entry* block = blocks_[k].get();
+      const std::uint32_t end = std::min(size_, index + (std::uint32_t{1} << (k + first_block_log)));
+      for (const hash_entry* e = block; index < end; ++e, ++index) visit(*e, index);
+    }
+  }
   // Drops every entry (the blocks are released).
   void clear();
   // Drops the removed entries (null key), keeping the order of the others.
@@ -99,8 +110,9 @@ class hash_table {
   template <typename F>
   void for_each(F&& visit) const {
     if (pinned_) pinned_->for_each(visit);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i)
-      if (const hash_entry& e = entries_[i]; e.key) visit(e.key, e.value);
+    entries_.for_each([&](const hash_entry& e, std::uint32_t) {
+      if (e.key) visit(e.key, e.value);
+    });
   }
 
   // Moves the entries present now into a small table of their own that every

@@ -67,6 +67,11 @@ void lex_mark_end_of_statement(char c) {
 }
 
 char* find_end_of_statement(char* p, char* limit) {
+  // The first byte alone: it is mostly one just put back after a name, and a
+  // wider load that takes in a fresh one-byte store waits until the store
+  // is done.
+  if (p >= limit || is_end_of_statement(*p)) return p;
+  ++p;
   if (!end_of_statement_extended) {
     // Eight bytes at a time while eight remain: a newline or ";" gives a
     // zero byte in the exclusive or with a word of that character.

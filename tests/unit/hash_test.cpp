@@ -289,6 +289,14 @@ TEST(hash, entries_across_block_boundaries) {
       EXPECT_EQ(store[i].code, i);
     }
   }
+  // Visiting goes block by block: every entry once, in order, with its index.
+  std::uint32_t visited = 0;
+  store.for_each([&](const hash_entry& e, std::uint32_t index) {
+    EXPECT_EQ(index, visited);
+    EXPECT_EQ(e.key, keys[visited].c_str());
+    ++visited;
+  });
+  EXPECT_EQ(visited, count);
   // Every third entry removed, then dropped: the rest close up in order.
   for (std::uint32_t i = 0; i < count; i += 3) store[i].key = nullptr;
   store.drop_removed();
