@@ -77,7 +77,7 @@ static_assert(std::is_trivially_destructible_v<hash_entry>);
 void hash_entry_store::free_block::operator()(hash_entry* block) const { std::free(block); }
 
 bool hash_entry_store::push_back(const hash_entry& entry) {
-  const std::uint32_t p = size_ + (std::uint32_t{1} << first_block_log);
+  const std::uint64_t p = std::uint64_t{size_} + (std::uint64_t{1} << first_block_log);
   const auto k = static_cast<std::size_t>(std::bit_width(p)) - 1 - first_block_log;
   if (k == blocks_.size()) {
     // malloc rather than new[]: the block stays unwritten (and its pages

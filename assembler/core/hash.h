@@ -63,7 +63,8 @@ class hash_entry_store {
     std::uint32_t index = 0;
     for (std::size_t k = 0; index < size_; ++k) {
       const hash_entry* block = blocks_[k].get();
-      const std::uint32_t end = std::min(size_, index + (std::uint32_t{1} << (k + first_block_log)));
+      const auto end = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(size_, index + (std::uint64_t{1} << (k + first_block_log))));
       for (const hash_entry* e = block; index < end; ++e, ++index) visit(*e, index);
     }
   }
@@ -79,10 +80,10 @@ class hash_entry_store {
   };
   hash_entry& at(std::uint32_t i) {
     // Entry i is at p = i + 16 counted over all blocks; block k starts at
-    // p = 16 << k.
-    const std::uint32_t p = i + (std::uint32_t{1} << first_block_log);
+    // p = 16 << k. (Counted in 64 bits: p passes 2^32 for the last indexes.)
+    const std::uint64_t p = std::uint64_t{i} + (std::uint64_t{1} << first_block_log);
     const unsigned k = static_cast<unsigned>(std::bit_width(p)) - 1 - first_block_log;
-    return blocks_[k].get()[p - (std::uint32_t{1} << (k + first_block_log))];
+    return blocks_[k].get()[p - (std::uint64_t{1} << (k + first_block_log))];
   }
 
   std::vector<std::unique_ptr<hash_entry, free_block>> blocks_;
