@@ -37,6 +37,14 @@ constexpr std::array<bool, 256> make_table(const char* chars) {
 }
 constexpr std::array<bool, 256> operand_end_chars = make_table(",{}");
 constexpr std::array<bool, 256> colon_end_chars = make_table("aAdD#&fF%(@");
+// The bytes the splitter must look at: the end of the text, the ends and
+// separators above, parentheses and the MRI quote. All others are skipped.
+constexpr std::array<bool, 256> make_split_stops() {
+  std::array<bool, 256> t = make_table(",{}:()'");
+  t[0] = true;
+  return t;
+}
+constexpr std::array<bool, 256> split_stops = make_split_stops();
 
 bool in(const std::array<bool, 256>& table, char c) { return table[static_cast<unsigned char>(c)]; }
 
@@ -311,41 +319,71 @@ class operand_parser {
   std::size_t room_ = initial_stack_room;
 };
 
-}  // namespace
-
-void operand_reset(operand& op) {
-  op = operand{};
-  op.index_reg = reg_zd0;
-  op.index_scale = 1;
-  op.disp.exp.op = expr_kind::absent;
-  op.outer_disp.exp.op = expr_kind::absent;
-}
-
-void operand_error(const char* message) {
-  if (current_operand) current_operand->error = message;
-}
-
-int operand_parse(char* text, operand& op) {
+// The operands written with one register and nothing else, the most common
+// of all: Rn, (An), (An)+ and -(An), ended by "," or the end of the text.
+// Gives the end of the operand and fills `op` (reset here) as the grammar's
+// actions do; or gives null, having changed nothing, for any other text.
+// A register name is made of name characters, none of which ends an
+// operand, so the end found here is the one the splitter finds.
+char* register_operand(char* text, operand& op) {
+  char* p = text;
+  const bool predec = p[0] == '-' && p[1] == '(';
+  if (predec)
+    p += 2;
+  else if (p[0] == '(')
+    ++p;
+  const bool parenthesised = p != text;
+  const char* after;
+  const std::int32_t reg = register_at(p, &after);
+  if (reg == 0) return nullptr;
+  p = const_cast<char*>(after);
+  operand_mode mode;
+  if (parenthesised) {
+    if (!is_addr_reg(reg) || *p != ')') return nullptr;
+    ++p;
+    mode = mode_addr_indirect;
+    if (predec)
+      mode = mode_predec;
+    else if (p[0] == '+' && (p[1] == ',' || p[1] == '\0'))
+      mode = mode_postinc, ++p;
+  } else if (is_data_reg(reg)) {
+    mode = mode_data_reg;
+  } else if (is_addr_reg(reg)) {
+    mode = mode_addr_reg;
+  } else if (is_fp_reg(reg)) {
+    mode = mode_fp_reg;
+  } else if (reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
+             is_suppressed_addr_reg(reg)) {
+    return nullptr;  // usable only as a base or an index
+  } else {
+    mode = mode_control_reg;
+  }
+  if (*p != ',' && *p != '\0') return nullptr;
   operand_reset(op);
-  current_operand_scope scope(op);
-  operand_lexer lexer(text);
-  lexed_tokens taken;
-  if (operand_fast_parse(lexer, op, taken)) return 0;
-  return operand_parser(lexer, op, &taken).run();
+  op.mode = mode;
+  op.reg = reg;
+  return p;
 }
 
-int operand_parse_full(char* text, operand& op) {
-  operand_reset(op);
-  current_operand_scope scope(op);
-  operand_lexer lexer(text);
-  return operand_parser(lexer, op, nullptr).run();
+// What follows an operand that was parsed: past the "," "{" or ":" that
+// ended it, and past "}" and a character that follows it; "Missing operand"
+// when a separator is followed by nothing.
+char* after_operand(char* p) {
+  if (*p == '}') ++p;
+  if (*p != '\0') {
+    ++p;
+    if (*p == '\0') report_error("Missing operand");
+  }
+  return p;
 }
 
-char* operand_split(char* text, operand& op) {
+// The splitter's scan and the parse of what it found, by `parse`.
+char* split_and_parse(char* text, operand& op, int (*parse)(char*, operand&)) {
   int depth = 0;
   bool in_quote = false;
   char* p = text;
   for (;; ++p) {
+    while (!in(split_stops, *p)) ++p;
     char c = *p;
     if (c == '\0') {
       if (depth == 0) break;
@@ -371,13 +409,60 @@ char* operand_split(char* text, operand& op) {
 
   char end_char = *p;
   *p = '\0';
-  int result = operand_parse(text, op);
+  int result = parse(text, op);
   *p = end_char;
   if (result != 0) return p;
-  if (*p == '}') ++p;
-  if (*p != '\0') {
-    ++p;
-    if (*p == '\0') report_error("Missing operand");
-  }
-  return p;
+  return after_operand(p);
+}
+
+}  // namespace
+
+void operand_reset(operand& op) {
+  op = operand{};
+  op.index_reg = reg_zd0;
+  op.index_scale = 1;
+  op.disp.exp.op = expr_kind::absent;
+  op.outer_disp.exp.op = expr_kind::absent;
+}
+
+void operand_error(const char* message) {
+  if (current_operand) current_operand->error = message;
+}
+
+namespace {
+
+// operand_parse after register_operand declined the text: the lexer's
+// fast path, and the grammar's tables for what it leaves.
+int parse_with_tokens(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  operand_lexer lexer(text);
+  lexed_tokens taken;
+  if (operand_fast_parse(lexer, op, taken)) return 0;
+  return operand_parser(lexer, op, &taken).run();
+}
+
+}  // namespace
+
+int operand_parse(char* text, operand& op) {
+  if (char* end = register_operand(text, op); end && *end == '\0') return 0;
+  return parse_with_tokens(text, op);
+}
+
+int operand_parse_full(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  operand_lexer lexer(text);
+  return operand_parser(lexer, op, nullptr).run();
+}
+
+char* operand_split(char* text, operand& op) {
+  if (char* end = register_operand(text, op)) return after_operand(end);
+  // Mostly no register operand either (those ended by "{", "}" or ":" are,
+  // and the lexer's fast path takes them), so it is not tried again.
+  return split_and_parse(text, op, parse_with_tokens);
+}
+
+char* operand_split_full(char* text, operand& op) {
+  return split_and_parse(text, op, operand_parse_full);
 }

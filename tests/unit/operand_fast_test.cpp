@@ -106,6 +106,41 @@ void expect_same_parse(const std::string& text) {
   expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
 }
 
+// Splits an operand field into operands one by one, as the instruction
+// assembler does, both with the fast paths and without, and compares each
+// step: where the next operand begins, the record and the messages.
+void expect_same_split(const std::string& field) {
+  std::vector<char> fast_text(field.begin(), field.end()), full_text(field.begin(), field.end());
+  fast_text.push_back('\0');
+  full_text.push_back('\0');
+  char* fast_at = fast_text.data();
+  char* full_at = full_text.data();
+  const std::string what = "field `" + field + "'";
+  for (int n = 0; *full_at && n < 8; ++n) {
+    operand fast_op{}, full_op{};
+    messages.clear();
+    full_at = operand_split_full(full_at, full_op);
+    const std::vector<std::string> full_messages = messages;
+    messages.clear();
+    fast_at = operand_split(fast_at, fast_op);
+    ASSERT_EQ(full_at - full_text.data(), fast_at - fast_text.data()) << what << " operand " << n;
+    EXPECT_EQ(full_messages, messages) << what;
+    EXPECT_EQ(full_op.error == nullptr, fast_op.error == nullptr) << what;
+    if (full_op.error && fast_op.error) EXPECT_STREQ(full_op.error, fast_op.error) << what;
+    if (full_op.error) break;
+    EXPECT_EQ(full_op.mode, fast_op.mode) << what;
+    EXPECT_EQ(full_op.reg, fast_op.reg) << what;
+    EXPECT_EQ(full_op.mask, fast_op.mask) << what;
+    EXPECT_EQ(full_op.index_reg, fast_op.index_reg) << what;
+    EXPECT_EQ(full_op.index_size, fast_op.index_size) << what;
+    EXPECT_EQ(full_op.index_scale, fast_op.index_scale) << what;
+    expect_same_expression(full_op.disp, fast_op.disp, what + " disp");
+    expect_same_expression(full_op.outer_disp, fast_op.outer_disp, what + " outer");
+  }
+  EXPECT_STREQ(full_text.data(), field.c_str()) << what;
+  EXPECT_STREQ(fast_text.data(), field.c_str()) << what;
+}
+
 // The operand fields of one source line: the text after the first word
 // (after a label, if any), cut at commas outside parentheses and brackets,
 // and that text whole as well.
@@ -158,6 +193,45 @@ TEST(operand_fast, same_as_the_full_parser_on_the_case_tables) {
   report_set_listing_sink(nullptr);
 }
 
+TEST(operand_fast, splits_the_case_tables_as_the_full_parser) {
+  std::vector<std::string> fields;
+  const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
+    if (entry.path().extension() != ".t") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("| ")) add_operand_fields(line.substr(2), fields);
+  }
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (const std::string& field : fields) expect_same_split(field);
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+// Register operands in every place of a field, with every separator and
+// what may follow a register; both spellings of the registers.
+TEST(operand_fast, splits_random_register_fields_as_the_full_parser) {
+  static const char* const pieces[] = {
+      "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp3", "%fpcr", "%sr", "%ccr", "%usp", "%pc",
+      "%zpc", "%za0", "%zd1", "%D2", "%SP", "%cop1", "d0", "a1", "%x", "%", "(", ")", "-(", ")+",
+      "+", "-", ",", ",", ",", ":", "{", "}", "#1", "8", ".w", "*4", " ", "'", "lbl", "@",
+  };
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<int> length(1, 9);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 60000 && !HasFailure(); ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    expect_same_split(text);
+    expect_same_parse(text);
+  }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
 TEST(operand_fast, same_as_the_full_parser_on_random_operands) {
   static const char* const pieces[] = {
       "%d0", "%d7", "%a0", "%a6", "%sp", "%fp", "%fp2", "%pc", "%zpc", "%za1", "%zd3", "%sr",
@@ -185,6 +259,7 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
   static const char* const shapes[] = {
       "R", "#E", "&E", "E", "(R)", "(R)+", "-(R)", "E(R)", "(E,R)", "E(R,R)", "(R,R)",
       "(E,R,R)", "(R,R,R)", "E(R,R,R)", "-(R)+", "(R)-", "#R", "E(E,R)", "(R,E)", "([E,R],R)",
+      "R/R", "R-R", "R-R/R", "R/R-R/R", "R-R/R-R/R-R", "R/R/R/R/R/R/R/R", "R-R-R", "R/E",
   };
   static const char* const registers[] = {
       "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp0", "%fp7", "%pc", "%zpc", "%za0", "%za7",
@@ -223,6 +298,9 @@ TEST(operand_fast, common_forms_take_the_fast_path) {
       "lbl(%pc)", "(8,%a1)", "(lbl,%pc)", "8(%a0,%d1)", "8(%a0,%d1.l*4)", "8(%a0,%a2.w)", "(%a0,%a1)", "8(%pc,%a1)", "(4,%pc,%sp)",
       "lbl(%pc,%d0.w*2)", "(%a0,%d1)", "(%a0,%d1.l*8)", "(8,%a0,%d1.w*2)", "(lbl,%pc,%a3.l)",
       "(-8,%a0,%d1)", "(1+2)*4", "%D0", "%A0@", "(%a0)",
+      // Register lists, up to the longest the token buffer holds.
+      "%d0-%d3/%a0", "%d0/%d1", "%a6-%a0", "%fp0-%fp7/%fpcr", "%fpiar/%fpsr/%fpcr",
+      "%d0-%d7/%a0-%a6/%fp0-%fp7", "%d0/%d2/%d4/%d6/%a0/%a2/%a4/%a6",
   };
   report_set_listing_sink(collect);
   for (const char* form : forms) {
@@ -236,7 +314,8 @@ TEST(operand_fast, common_forms_take_the_fast_path) {
     expect_same_parse(form);
   }
   // Forms the fast path leaves: what it read is handed on.
-  for (const char* form : {"%d0-%d3/%a0", "%a0@(8)", "([8,%a0],%d1,4)", "(%d0)", "(%za0)",
+  for (const char* form : {"%d0/%d1/%d2/%d3/%d4/%d5/%d6/%d7/%a0", "%d0-%d1-%d2", "%d0-%sr",
+                           "%sr/%d0", "%d0-%d1/%a0.w", "%d0/", "%a0@(8)", "([8,%a0],%d1,4)", "(%d0)", "(%za0)",
                            "(8,%d0,%a0)", "8(%pc,%pc)", "%d0:%d1"}) {
     std::string text = form;
     operand op;
