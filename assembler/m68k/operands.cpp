@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/m68k/operand_fast.h"
@@ -319,51 +320,180 @@ class operand_parser {
   std::size_t room_ = initial_stack_room;
 };
 
-// The operands written with one register and nothing else, the most common
-// of all: Rn, (An), (An)+ and -(An), ended by "," or the end of the text.
-// Gives the end of the operand and fills `op` (reset here) as the grammar's
-// actions do; or gives null, having changed nothing, for any other text.
-// A register name is made of name characters, none of which ends an
-// operand, so the end found here is the one the splitter finds.
-char* register_operand(char* text, operand& op) {
-  char* p = text;
-  const bool predec = p[0] == '-' && p[1] == '(';
-  if (predec)
-    p += 2;
-  else if (p[0] == '(')
-    ++p;
-  const bool parenthesised = p != text;
-  const char* after;
-  const std::int32_t reg = register_at(p, &after);
-  if (reg == 0) return nullptr;
-  p = const_cast<char*>(after);
-  operand_mode mode;
-  if (parenthesised) {
-    if (!is_addr_reg(reg) || *p != ')') return nullptr;
-    ++p;
-    mode = mode_addr_indirect;
-    if (predec)
-      mode = mode_predec;
-    else if (p[0] == '+' && (p[1] == ',' || p[1] == '\0'))
-      mode = mode_postinc, ++p;
-  } else if (is_data_reg(reg)) {
-    mode = mode_data_reg;
-  } else if (is_addr_reg(reg)) {
-    mode = mode_addr_reg;
-  } else if (is_fp_reg(reg)) {
-    mode = mode_fp_reg;
-  } else if (reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
-             is_suppressed_addr_reg(reg)) {
-    return nullptr;  // usable only as a base or an index
-  } else {
-    mode = mode_control_reg;
+// The operands parsed straight from their bytes, the most common of all:
+// a register alone, (An), (An)+, -(An), and, with a decimal integer d,
+// #d, &d, d(Bn), d(Bn,Xn), (d,Bn), (d,Bn,Xn) and (An,Xn) (Bn an address
+// register or pc, Xn a data or address register with an optional size and
+// scale). The text ends at "," or at its end. Each piece is taken only
+// where the lexer makes the same token of it and the grammar the same
+// record; anything else is declined before anything is changed.
+class direct_operand {
+ public:
+  explicit direct_operand(char* text) : p_(text) {}
+
+  // The end of the operand with `op` filled (reset first), or null.
+  char* parse(operand& op) {
+    const char c = *p_;
+    if (c == '#' || c == '&') {
+      ++p_;
+      expression value;
+      if (!integer(value) || !at_end()) return nullptr;
+      operand_reset(op);
+      op.mode = mode_immediate;
+      op.disp.exp = value;
+      return p_;
+    }
+    if (c == '-' && p_[1] == '(') {
+      p_ += 2;
+      const std::int32_t reg = register_here();
+      if (!is_addr_reg(reg) || !take(')') || !at_end()) return nullptr;
+      return done(op, mode_predec, reg);
+    }
+    if (c == '(') {
+      ++p_;
+      if (std::int32_t reg = register_here()) {
+        if (!is_addr_reg(reg)) return nullptr;
+        if (take(')')) {
+          if (p_[0] == '+' && (p_[1] == ',' || p_[1] == '\0')) {
+            ++p_;
+            return done(op, mode_postinc, reg);
+          }
+          return at_end() ? done(op, mode_addr_indirect, reg) : nullptr;
+        }
+        index_spec index;
+        if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
+        return indexed(op, reg, nullptr, index);
+      }
+      expression disp;
+      if (!integer(disp) || !take(',')) return nullptr;
+      return based(op, disp);
+    }
+    if (is_digit(c) || (c == '-' && is_digit(p_[1]))) {
+      expression disp;
+      if (!integer(disp) || !take('(')) return nullptr;
+      return based(op, disp);
+    }
+    const std::int32_t reg = register_here();
+    if (reg == 0 || !at_end()) return nullptr;
+    if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
+    if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
+    if (is_fp_reg(reg)) return done(op, mode_fp_reg, reg);
+    // pc, zpc and the suppressed registers serve only as bases and indexes.
+    if (reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
+        is_suppressed_addr_reg(reg))
+      return nullptr;
+    return done(op, mode_control_reg, reg);
   }
-  if (*p != ',' && *p != '\0') return nullptr;
-  operand_reset(op);
-  op.mode = mode;
-  op.reg = reg;
-  return p;
-}
+
+ private:
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool at_end() const { return *p_ == ',' || *p_ == '\0'; }
+  bool take(char c) {
+    if (*p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // A register name here (the lexer asks register_at too), or 0.
+  std::int32_t register_here() {
+    const char* after;
+    const std::int32_t reg = register_at(p_, &after);
+    if (reg != 0) p_ = const_cast<char*>(after);
+    return reg;
+  }
+
+  // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
+  // of the bytes that would make them something else ("." "b" "f" "$" a
+  // letter or digit): the lexer's expression token, and the constant the
+  // expression parser makes of it (wrapping at 32 bits; negated ones are
+  // signed).
+  bool integer(expression& out) {
+    const bool negative = *p_ == '-';
+    const char* q = p_ + (negative ? 1 : 0);
+    std::uint32_t value = 0;
+    const char* digits = q;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (is_digit(*q) && q - digits < 10) value = value * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    }
+    if (q == digits || is_name_char(*q) || (*q != '(' && *q != ')' && *q != ',' && *q != '\0'))
+      return false;
+    out = expression{};
+    out.op = expr_kind::constant;
+    out.number = static_cast<std::int32_t>(negative ? 0u - value : value);
+    out.is_unsigned = !negative;
+    p_ = const_cast<char*>(q);
+    return true;
+  }
+
+  // An index register: a data or address register, then ".w" ".l" (or
+  // with ":") and "*1" "*2" "*4" "*8" (or with ":"), each optional.
+  bool index_register(index_spec& index) {
+    const std::int32_t reg = register_here();
+    if (!is_data_reg(reg) && !is_addr_reg(reg)) return false;
+    index = index_spec{reg, 0, 1};
+    if (*p_ == '.' || *p_ == ':') {
+      switch (p_[1]) {
+        case 'l': case 'L': index.size = 3; break;
+        case 'w': case 'W': index.size = 2; break;
+        default: return false;
+      }
+      p_ += 2;
+    }
+    if (*p_ == '*' || *p_ == ':') {
+      switch (p_[1]) {
+        case '1': index.scale = 1; break;
+        case '2': index.scale = 2; break;
+        case '4': index.scale = 4; break;
+        case '8': index.scale = 8; break;
+        default: return false;
+      }
+      p_ += 2;
+    }
+    return true;
+  }
+
+  // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
+  char* based(operand& op, const expression& disp) {
+    const std::int32_t base = register_here();
+    if (!is_addr_reg(base) && base != reg_pc) return nullptr;
+    if (take(')')) {
+      if (!at_end()) return nullptr;
+      operand_reset(op);
+      op.mode = mode_disp;
+      op.reg = base;
+      op.disp.exp = disp;
+      return p_;
+    }
+    index_spec index;
+    if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
+    return indexed(op, base, &disp, index);
+  }
+
+  char* indexed(operand& op, std::int32_t base, const expression* disp, const index_spec& index) {
+    operand_reset(op);
+    op.mode = mode_index;
+    op.reg = base;
+    if (disp) op.disp.exp = *disp;
+    op.index_reg = index.reg;
+    op.index_size = index.size;
+    op.index_scale = index.scale;
+    return p_;
+  }
+
+  char* done(operand& op, operand_mode mode, std::int32_t reg) {
+    operand_reset(op);
+    op.mode = mode;
+    op.reg = reg;
+    return p_;
+  }
+
+  char* p_;
+};
+
+char* register_operand(char* text, operand& op) { return direct_operand(text).parse(op); }
 
 // What follows an operand that was parsed: past the "," "{" or ":" that
 // ended it, and past "}" and a character that follows it; "Missing operand"

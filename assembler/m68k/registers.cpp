@@ -176,7 +176,10 @@ void register_symbols_setup() {
   record_known_registers(names);
 }
 
-std::int32_t register_at(const char* text, const char** after) {
+namespace {
+
+// register_at for every name.
+[[gnu::noinline]] std::int32_t register_at_general(const char* text, const char** after) {
   const char* start = text;
   const char* p;
   if (reg_prefix_optional) {
@@ -201,4 +204,31 @@ std::int32_t register_at(const char* text, const char** after) {
   }
   if (number != 0) *after = p;
   return number;
+}
+
+}  // namespace
+
+// A known name of two bytes is answered here, with nothing to save or
+// call; every other text, and a name that stands for no register now, goes
+// the general way, which gives these the same answer.
+std::int32_t register_at(const char* text, const char** after) {
+  const char* p = text;
+  if (reg_prefix_optional) {
+    if (*p == '%') ++p;
+  } else if (*p != '%') {
+    return 0;
+  } else {
+    ++p;
+  }
+  if (is_name_beginner(p[0]) && is_name_part_char(p[1]) && !is_name_part_char(p[2]) &&
+      known_registers_valid()) {
+    const std::ptrdiff_t i = two_byte_place(p[0], p[1]);
+    if (i >= 0) {
+      if (std::int32_t number = register_number(two_byte_registers[static_cast<std::size_t>(i)])) {
+        *after = p + 2;
+        return number;
+      }
+    }
+  }
+  return register_at_general(text, after);
 }

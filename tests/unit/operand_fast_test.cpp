@@ -209,13 +209,16 @@ TEST(operand_fast, splits_the_case_tables_as_the_full_parser) {
   report_set_listing_sink(nullptr);
 }
 
-// Register operands in every place of a field, with every separator and
-// what may follow a register; both spellings of the registers.
-TEST(operand_fast, splits_random_register_fields_as_the_full_parser) {
+// Register operands and integers in every place of a field, with every
+// separator and what may follow a register or a number; both spellings of
+// the registers.
+TEST(operand_fast, splits_random_fields_as_the_full_parser) {
   static const char* const pieces[] = {
       "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp3", "%fpcr", "%sr", "%ccr", "%usp", "%pc",
       "%zpc", "%za0", "%zd1", "%D2", "%SP", "%cop1", "d0", "a1", "%x", "%", "(", ")", "-(", ")+",
       "+", "-", ",", ",", ",", ":", "{", "}", "#1", "8", ".w", "*4", " ", "'", "lbl", "@",
+      "#", "&", "0", "-0", "-4", "12", "1234567890", "4294967296", "12345678901", "007", "5b",
+      "1f", "2$", "3.5", "0x10", "9h", ".l", ":w", ":l:4", "*8", "*3", ".x", "%pc", "%a3", "%d4",
   };
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> length(1, 9);
@@ -285,6 +288,7 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
       else text += *c;
     }
     expect_same_parse(text);
+    expect_same_split(text + "," + text);
   }
   testing::internal::GetCapturedStderr();
   report_set_listing_sink(nullptr);
