@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "assembler/core/lex.h"
@@ -321,12 +322,14 @@ class operand_parser {
 };
 
 // The operands parsed straight from their bytes, the most common of all:
-// a register alone, (An), (An)+, -(An), and, with a decimal integer d,
-// #d, &d, d(Bn), d(Bn,Xn), (d,Bn), (d,Bn,Xn) and (An,Xn) (Bn an address
-// register or pc, Xn a data or address register with an optional size and
-// scale). The text ends at "," or at its end. Each piece is taken only
-// where the lexer makes the same token of it and the grammar the same
-// record; anything else is declined before anything is changed.
+// a register alone, (An), (An)+, -(An), and, with a value d that is a
+// decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
+// (d,Bn,Xn), and (An,Xn) (Bn an address register or pc, Xn a data or
+// address register with an optional size and scale). The text ends at ","
+// or at its end. Each piece is taken only where the lexer makes the same
+// token of it and the grammar the same record; anything else is declined
+// before anything is changed (a symbol name goes to the expression parser,
+// which may create its symbol, only once the whole operand is known).
 class direct_operand {
  public:
   explicit direct_operand(char* text) : p_(text) {}
@@ -336,11 +339,10 @@ class direct_operand {
     const char c = *p_;
     if (c == '#' || c == '&') {
       ++p_;
-      expression value;
-      if (!integer(value) || !at_end()) return nullptr;
+      if (!value_here() || !at_end()) return nullptr;
       operand_reset(op);
       op.mode = mode_immediate;
-      op.disp.exp = value;
+      op.disp.exp = value();
       return p_;
     }
     if (c == '-' && p_[1] == '(') {
@@ -362,19 +364,25 @@ class direct_operand {
         }
         index_spec index;
         if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
-        return indexed(op, reg, nullptr, index);
+        return indexed(op, reg, false, index);
       }
-      expression disp;
-      if (!integer(disp) || !take(',')) return nullptr;
-      return based(op, disp);
-    }
-    if (is_digit(c) || (c == '-' && is_digit(p_[1]))) {
-      expression disp;
-      if (!integer(disp) || !take('(')) return nullptr;
-      return based(op, disp);
+      if (!value_here() || !take(',')) return nullptr;
+      return based(op);
     }
     const std::int32_t reg = register_here();
-    if (reg == 0 || !at_end()) return nullptr;
+    if (reg == 0) {
+      if (!value_here()) return nullptr;
+      if (at_end()) {
+        operand_reset(op);
+        op.mode = mode_absolute;
+        op.disp.exp = value();
+        return p_;
+      }
+      // The lexer ends the value before "(" only after a letter or digit.
+      if (!is_letter_or_digit(p_[-1]) || !take('(')) return nullptr;
+      return based(op);
+    }
+    if (!at_end()) return nullptr;
     if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
     if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
     if (is_fp_reg(reg)) return done(op, mode_fp_reg, reg);
@@ -387,6 +395,11 @@ class direct_operand {
 
  private:
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  static bool is_letter_or_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  // The bytes that may follow a value in the forms taken.
+  static bool ends_value(char c) { return c == '(' || c == ',' || c == '\0'; }
 
   bool at_end() const { return *p_ == ',' || *p_ == '\0'; }
   bool take(char c) {
@@ -403,29 +416,67 @@ class direct_operand {
     return reg;
   }
 
+  // A value here, where no register is: an integer or a symbol name.
+  bool value_here() { return integer() || name(); }
+
   // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
   // of the bytes that would make them something else ("." "b" "f" "$" a
   // letter or digit): the lexer's expression token, and the constant the
   // expression parser makes of it (wrapping at 32 bits; negated ones are
   // signed).
-  bool integer(expression& out) {
+  bool integer() {
     const bool negative = *p_ == '-';
     const char* q = p_ + (negative ? 1 : 0);
-    std::uint32_t value = 0;
+    std::uint32_t number = 0;
     const char* digits = q;
     if (*q == '0') {
       ++q;
     } else {
-      while (is_digit(*q) && q - digits < 10) value = value * 10 + static_cast<std::uint32_t>(*q++ - '0');
+      while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
     }
-    if (q == digits || is_name_char(*q) || (*q != '(' && *q != ')' && *q != ',' && *q != '\0'))
-      return false;
-    out = expression{};
-    out.op = expr_kind::constant;
-    out.number = static_cast<std::int32_t>(negative ? 0u - value : value);
-    out.is_unsigned = !negative;
+    if (q == digits || !ends_value(*q)) return false;
+    constant_ = expression{};
+    constant_.op = expr_kind::constant;
+    constant_.number = static_cast<std::int32_t>(negative ? 0u - number : number);
+    constant_.is_unsigned = !negative;
     p_ = const_cast<char*>(q);
     return true;
+  }
+
+  // A symbol name: name characters from a name beginner, read whole by the
+  // expression parser. Left out: "$" (a number in MRI mode), "." alone (the
+  // current position) and the ".startof." and ".sizeof." references, and a
+  // name the lexer would cut a size suffix from ("x.w").
+  bool name() {
+    char* q = p_;
+    if (!is_name_beginner(*q) || *q == '$') return false;
+    for (++q; is_name_char(*q); ++q) {}
+    if (!ends_value(*q)) return false;
+    const auto length = q - p_;
+    if (*p_ == '.' && (length == 1 || std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".startof.") ||
+                       std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".sizeof.")))
+      return false;
+    if (length > 2 && q[-2] == '.') return false;
+    name_ = p_;
+    name_end_ = q;
+    p_ = q;
+    return true;
+  }
+
+  // The value read: the integer's constant, or what the expression parser
+  // makes of the name, read as the lexer has it read (cut off from what
+  // follows, at input_pos).
+  expression value() {
+    if (!name_) return constant_;
+    const char saved = *name_end_;
+    *name_end_ = '\0';
+    char* outer_position = input_pos;
+    input_pos = name_;
+    expression e;
+    expr(0, e);
+    input_pos = outer_position;
+    *name_end_ = saved;
+    return e;
   }
 
   // An index register: a data or address register, then ".w" ".l" (or
@@ -456,7 +507,7 @@ class direct_operand {
   }
 
   // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
-  char* based(operand& op, const expression& disp) {
+  char* based(operand& op) {
     const std::int32_t base = register_here();
     if (!is_addr_reg(base) && base != reg_pc) return nullptr;
     if (take(')')) {
@@ -464,19 +515,19 @@ class direct_operand {
       operand_reset(op);
       op.mode = mode_disp;
       op.reg = base;
-      op.disp.exp = disp;
+      op.disp.exp = value();
       return p_;
     }
     index_spec index;
     if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
-    return indexed(op, base, &disp, index);
+    return indexed(op, base, true, index);
   }
 
-  char* indexed(operand& op, std::int32_t base, const expression* disp, const index_spec& index) {
+  char* indexed(operand& op, std::int32_t base, bool with_value, const index_spec& index) {
     operand_reset(op);
     op.mode = mode_index;
     op.reg = base;
-    if (disp) op.disp.exp = *disp;
+    if (with_value) op.disp.exp = value();
     op.index_reg = index.reg;
     op.index_size = index.size;
     op.index_scale = index.scale;
@@ -491,6 +542,9 @@ class direct_operand {
   }
 
   char* p_;
+  expression constant_;
+  char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
+  char* name_end_ = nullptr;
 };
 
 char* register_operand(char* text, operand& op) { return direct_operand(text).parse(op); }

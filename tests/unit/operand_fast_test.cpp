@@ -209,9 +209,9 @@ TEST(operand_fast, splits_the_case_tables_as_the_full_parser) {
   report_set_listing_sink(nullptr);
 }
 
-// Register operands and integers in every place of a field, with every
-// separator and what may follow a register or a number; both spellings of
-// the registers.
+// Register operands, integers and names in every place of a field, with
+// every separator and what may follow a register, a number or a name; both
+// spellings of the registers.
 TEST(operand_fast, splits_random_fields_as_the_full_parser) {
   static const char* const pieces[] = {
       "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp3", "%fpcr", "%sr", "%ccr", "%usp", "%pc",
@@ -219,6 +219,8 @@ TEST(operand_fast, splits_random_fields_as_the_full_parser) {
       "+", "-", ",", ",", ",", ":", "{", "}", "#1", "8", ".w", "*4", " ", "'", "lbl", "@",
       "#", "&", "0", "-0", "-4", "12", "1234567890", "4294967296", "12345678901", "007", "5b",
       "1f", "2$", "3.5", "0x10", "9h", ".l", ":w", ":l:4", "*8", "*3", ".x", "%pc", "%a3", "%d4",
+      "lbl", "L0", ".L1", "_x", "x_", "x$", "a.b", "y.w", "z.l", ".", ".startof.", ".sizeof.",
+      "$5", "e", "A", "zz9", "+4", "-lbl",
   };
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> length(1, 9);
