@@ -339,7 +339,8 @@ class direct_operand {
     const char c = *p_;
     if (c == '#' || c == '&') {
       ++p_;
-      if (!value_here() || !at_end()) return nullptr;
+      // A register here is a token of its own (#d0 is no immediate).
+      if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
       operand_reset(op);
       op.mode = mode_immediate;
       op.disp.exp = value();
@@ -416,7 +417,8 @@ class direct_operand {
     return reg;
   }
 
-  // A value here, where no register is: an integer or a symbol name.
+  // A value here, where no register is (the caller has made sure): an
+  // integer or a symbol name.
   bool value_here() { return integer() || name(); }
 
   // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
