@@ -325,14 +325,16 @@ class operand_parser {
 // a register alone, (An), (An)+, -(An), and, with a value d that is a
 // decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
 // (d,Bn,Xn), and (An,Xn) (Bn an address register or pc, Xn a data or
-// address register with an optional size and scale). The text ends at ","
-// or at its end. Each piece is taken only where the lexer makes the same
-// token of it and the grammar the same record; anything else is declined
-// before anything is changed (a symbol name goes to the expression parser,
-// which may create its symbol, only once the whole operand is known).
+// address register with an optional size and scale). The operand ends at
+// "," or at the end of the text (or only at the end). Each piece is taken
+// only where the lexer makes the same token of it and the grammar the same
+// record; anything else is declined before anything is changed (a symbol
+// name goes to the expression parser, which may create its symbol, only
+// once the whole operand is known).
 class direct_operand {
  public:
-  explicit direct_operand(char* text) : p_(text) {}
+  // `comma_ends` false: the operand is the whole text.
+  direct_operand(char* text, bool comma_ends) : p_(text), comma_ends_(comma_ends) {}
 
   // The end of the operand with `op` filled (reset first), or null.
   char* parse(operand& op) {
@@ -357,7 +359,7 @@ class direct_operand {
       if (std::int32_t reg = register_here()) {
         if (!is_addr_reg(reg)) return nullptr;
         if (take(')')) {
-          if (p_[0] == '+' && (p_[1] == ',' || p_[1] == '\0')) {
+          if (p_[0] == '+' && is_end(p_[1])) {
             ++p_;
             return done(op, mode_postinc, reg);
           }
@@ -402,7 +404,8 @@ class direct_operand {
   // The bytes that may follow a value in the forms taken.
   static bool ends_value(char c) { return c == '(' || c == ',' || c == '\0'; }
 
-  bool at_end() const { return *p_ == ',' || *p_ == '\0'; }
+  bool is_end(char c) const { return c == '\0' || (c == ',' && comma_ends_); }
+  bool at_end() const { return is_end(*p_); }
   bool take(char c) {
     if (*p_ != c) return false;
     ++p_;
@@ -544,12 +547,17 @@ class direct_operand {
   }
 
   char* p_;
+  bool comma_ends_;
   expression constant_;
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
   char* name_end_ = nullptr;
 };
 
-char* register_operand(char* text, operand& op) { return direct_operand(text).parse(op); }
+// The operand at `text` parsed straight from its bytes: its end, or null
+// when it is no operand of the direct forms (nothing changed then).
+char* direct_parse(char* text, operand& op, bool comma_ends) {
+  return direct_operand(text, comma_ends).parse(op);
+}
 
 // What follows an operand that was parsed: past the "," "{" or ":" that
 // ended it, and past "}" and a character that follows it; "Missing operand"
@@ -617,7 +625,7 @@ void operand_error(const char* message) {
 
 namespace {
 
-// operand_parse after register_operand declined the text: the lexer's
+// operand_parse after direct_parse declined the text: the lexer's
 // fast path, and the grammar's tables for what it leaves.
 int parse_with_tokens(char* text, operand& op) {
   operand_reset(op);
@@ -631,7 +639,7 @@ int parse_with_tokens(char* text, operand& op) {
 }  // namespace
 
 int operand_parse(char* text, operand& op) {
-  if (char* end = register_operand(text, op); end && *end == '\0') return 0;
+  if (direct_parse(text, op, false)) return 0;
   return parse_with_tokens(text, op);
 }
 
@@ -643,7 +651,7 @@ int operand_parse_full(char* text, operand& op) {
 }
 
 char* operand_split(char* text, operand& op) {
-  if (char* end = register_operand(text, op)) return after_operand(end);
+  if (char* end = direct_parse(text, op, true)) return after_operand(end);
   // Mostly no register operand either (those ended by "{", "}" or ":" are,
   // and the lexer's fast path takes them), so it is not tried again.
   return split_and_parse(text, op, parse_with_tokens);
