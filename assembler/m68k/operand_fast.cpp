@@ -22,6 +22,7 @@ class token_reader {
 };
 
 bool is_base(terminal t) { return t == t_ar || t == t_lpc; }
+bool is_index(terminal t) { return t == t_indexreg || t == t_dr || t == t_ar; }
 bool is_list_register(terminal t) { return t == t_dr || t == t_ar || t == t_fpr || t == t_fpcr; }
 
 // The mask bit of a register in a register list: d0..d7, a0..a7, fp0..fp7
@@ -30,8 +31,8 @@ std::int32_t list_bit(terminal t, const operand_value& v) {
   return t == t_fpcr ? v.reg - reg_fpiar + 24 : v.reg - 1;
 }
 
-// The rest of a register list whose first register, token `first`, was
-// followed by "-" or "/" (token `first` + 1): registers and ranges r1-r2
+// A register list, of which the two tokens taken so far are the first
+// register and the "-" or "/" after it: registers and ranges r1-r2
 // separated by "/". A range sets the bits from r1's up to r2's (a reversed
 // one wraps below r1's bit, as the grammar's action computes it). Lists too
 // long for the token buffer are left to the full parser.
@@ -62,7 +63,6 @@ bool register_list(token_reader& in, lexed_tokens& taken, operand& op) {
   op.mask = mask;
   return true;
 }
-bool is_index(terminal t) { return t == t_indexreg || t == t_dr || t == t_ar; }
 
 // The index of an index-register token: as lexed with size and scale, or a
 // plain data or address register (word size unless given, scale 1).
