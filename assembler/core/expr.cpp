@@ -60,6 +60,15 @@ constexpr std::array<int, expr_kind_count> normal_ranks() {
   return r;
 }
 
+// operator_at relies on this (and MRI mode only gives "!" another code).
+constexpr bool two_byte_operators_begin_with_operators() {
+  const std::array<expr_kind, 256> codes = normal_operator_codes();
+  for (const auto& two : two_byte_operators)
+    if (codes[static_cast<unsigned char>(two.first)] == K::illegal) return false;
+  return true;
+}
+static_assert(two_byte_operators_begin_with_operators());
+
 std::array<expr_kind, 256> operator_code_table = normal_operator_codes();
 std::array<int, expr_kind_count> operator_rank_table = normal_ranks();
 
@@ -429,6 +438,12 @@ expr_kind unary_kind(char c) {
 }  // namespace
 
 expr_kind operator_at(const char* p, int* length) {
+  // Every two-byte operator begins with a byte that is an operator alone
+  // (in either mode), so a byte without a code ends the expression here.
+  if (operator_code_table[static_cast<unsigned char>(p[0])] == K::illegal) {
+    *length = 0;
+    return K::illegal;
+  }
   for (const auto& two : two_byte_operators) {
     if (p[0] == two.first && p[1] == two.second) {
       *length = 2;

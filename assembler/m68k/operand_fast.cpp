@@ -23,6 +23,46 @@ class token_reader {
 
 bool is_base(terminal t) { return t == t_ar || t == t_lpc; }
 bool is_index(terminal t) { return t == t_indexreg || t == t_dr || t == t_ar; }
+bool is_list_register(terminal t) { return t == t_dr || t == t_ar || t == t_fpr || t == t_fpcr; }
+
+// The mask bit of a register in a register list: d0..d7, a0..a7, fp0..fp7
+// are bits 0..23, fpiar, fpsr, fpcr bits 24..26.
+std::int32_t list_bit(terminal t, const operand_value& v) {
+  return t == t_fpcr ? v.reg - reg_fpiar + 24 : v.reg - 1;
+}
+
+// A register list, of which the two tokens taken so far are the first
+// register and the "-" or "/" after it: registers and ranges r1-r2
+// separated by "/". A range sets the bits from r1's up to r2's (a reversed
+// one wraps below r1's bit, as the grammar's action computes it). Lists too
+// long for the token buffer are left to the full parser.
+bool register_list(token_reader& in, lexed_tokens& taken, operand& op) {
+  std::uint32_t mask = 0;
+  int at = taken.count - 2;  // the register that begins the current item
+  terminal t = taken[at + 1].kind;
+  for (;;) {
+    const std::int32_t low = list_bit(taken[at].kind, in.value(at));
+    if (t == t_minus) {
+      if (taken.count == max_fast_tokens) return false;
+      const terminal high = in.next();
+      if (!is_list_register(high)) return false;
+      mask |= (std::uint32_t{1} << (list_bit(high, in.value(taken.count - 1)) + 1)) -
+              (std::uint32_t{1} << low);
+      if (taken.count == max_fast_tokens) return false;
+      t = in.next();
+    } else {
+      mask |= std::uint32_t{1} << low;
+    }
+    if (t == t_end) break;
+    if (t != t_slash || taken.count + 2 > max_fast_tokens) return false;
+    if (!is_list_register(in.next())) return false;
+    at = taken.count - 1;
+    t = in.next();
+  }
+  op.mode = mode_reg_list;
+  op.mask = mask;
+  return true;
+}
 
 // The index of an index-register token: as lexed with size and scale, or a
 // plain data or address register (word size unless given, scale 1).
@@ -64,8 +104,11 @@ bool operand_fast_parse(operand_lexer& lexer, operand& op, lexed_tokens& taken) 
     case t_ar:
     case t_fpr:
     case t_fpcr:
-    case t_creg: {  // Dn, An, FPn, a control register alone
-      if (in.next() != t_end) return false;
+    case t_creg: {  // Dn, An, FPn, a control register alone, or a register list
+      const terminal t = in.next();
+      if ((t == t_minus || t == t_slash) && is_list_register(first))
+        return register_list(in, taken, op);
+      if (t != t_end) return false;
       op.mode = first == t_dr    ? mode_data_reg
                 : first == t_ar  ? mode_addr_reg
                 : first == t_fpr ? mode_fp_reg

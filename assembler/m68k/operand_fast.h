@@ -17,8 +17,9 @@ struct lexed_token {
   operand_value value;
 };
 
-// The longest form taken: ( d , An , Xn ) and the end.
-inline constexpr int max_fast_tokens = 8;
+// The longest form taken: ( d , An , Xn ) and the end, or a register list
+// of up to 16 tokens (d0-d7/a0-a6/fp0-fp7 and the end is 12).
+inline constexpr int max_fast_tokens = 16;
 
 // The tokens read, in order; only the first `count` places hold one (the
 // others are left unbuilt, so that a parse pays only for what it reads).

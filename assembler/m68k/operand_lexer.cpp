@@ -1,5 +1,7 @@
 #include "assembler/m68k/operand_lexer.h"
 
+#include <array>
+
 #include "assembler/core/lex.h"
 
 using namespace operand_grammar;
@@ -9,6 +11,15 @@ namespace {
 bool is_letter_or_digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
+
+// The bytes that may end an expression token: the end of the text,
+// parentheses, "," and "]". The others are skipped without a look.
+constexpr std::array<bool, 256> make_expression_stops() {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'\0', '(', ')', ',', ']'}) t[c] = true;
+  return t;
+}
+constexpr std::array<bool, 256> expression_stops = make_expression_stops();
 
 // Whether a "," comes at parenthesis depth 0 before the ")" that matches
 // the "(" just before `p`.
@@ -149,8 +160,10 @@ terminal operand_lexer::expression_token(operand_value& value) {
   char* start = cursor_;
   char* end = start;
   int depth = 0;
-  for (; *end; ++end) {
+  for (;; ++end) {
+    while (!expression_stops[static_cast<unsigned char>(*end)]) ++end;
     char c = *end;
+    if (c == '\0') break;
     if (c == '(') {
       if (depth == 0 && end > start && (end[-1] == ')' || is_letter_or_digit(end[-1]))) break;
       ++depth;

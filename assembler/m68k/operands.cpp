@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
+#include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
 #include "assembler/m68k/operand_fast.h"
@@ -37,6 +39,14 @@ constexpr std::array<bool, 256> make_table(const char* chars) {
 }
 constexpr std::array<bool, 256> operand_end_chars = make_table(",{}");
 constexpr std::array<bool, 256> colon_end_chars = make_table("aAdD#&fF%(@");
+// The bytes the splitter must look at: the end of the text, the ends and
+// separators above, parentheses and the MRI quote. All others are skipped.
+constexpr std::array<bool, 256> make_split_stops() {
+  std::array<bool, 256> t = make_table(",{}:()'");
+  t[0] = true;
+  return t;
+}
+constexpr std::array<bool, 256> split_stops = make_split_stops();
 
 bool in(const std::array<bool, 256>& table, char c) { return table[static_cast<unsigned char>(c)]; }
 
@@ -311,41 +321,263 @@ class operand_parser {
   std::size_t room_ = initial_stack_room;
 };
 
-}  // namespace
+// The operands parsed straight from their bytes, the most common of all:
+// a register alone, (An), (An)+, -(An), and, with a value d that is a
+// decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
+// (d,Bn,Xn), and (An,Xn) (Bn an address register or pc, Xn a data or
+// address register with an optional size and scale). The operand ends at
+// "," or at the end of the text (or only at the end). Each piece is taken
+// only where the lexer makes the same token of it and the grammar the same
+// record; anything else is declined before anything is changed (a symbol
+// name goes to the expression parser, which may create its symbol, only
+// once the whole operand is known).
+class direct_operand {
+ public:
+  // `comma_ends` false: the operand is the whole text.
+  direct_operand(char* text, bool comma_ends) : p_(text), comma_ends_(comma_ends) {}
 
-void operand_reset(operand& op) {
-  op = operand{};
-  op.index_reg = reg_zd0;
-  op.index_scale = 1;
-  op.disp.exp.op = expr_kind::absent;
-  op.outer_disp.exp.op = expr_kind::absent;
+  // The end of the operand with `op` filled (reset first), or null.
+  char* parse(operand& op) {
+    const char c = *p_;
+    if (c == '#' || c == '&') {
+      ++p_;
+      // A register here is a token of its own (#d0 is no immediate).
+      if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
+      operand_reset(op);
+      op.mode = mode_immediate;
+      op.disp.exp = value();
+      return p_;
+    }
+    if (c == '-' && p_[1] == '(') {
+      p_ += 2;
+      const std::int32_t reg = register_here();
+      if (!is_addr_reg(reg) || !take(')') || !at_end()) return nullptr;
+      return done(op, mode_predec, reg);
+    }
+    if (c == '(') {
+      ++p_;
+      if (std::int32_t reg = register_here()) {
+        if (!is_addr_reg(reg)) return nullptr;
+        if (take(')')) {
+          if (p_[0] == '+' && is_end(p_[1])) {
+            ++p_;
+            return done(op, mode_postinc, reg);
+          }
+          return at_end() ? done(op, mode_addr_indirect, reg) : nullptr;
+        }
+        index_spec index;
+        if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
+        return indexed(op, reg, false, index);
+      }
+      if (!value_here() || !take(',')) return nullptr;
+      return based(op);
+    }
+    const std::int32_t reg = register_here();
+    if (reg == 0) {
+      if (!value_here()) return nullptr;
+      if (at_end()) {
+        operand_reset(op);
+        op.mode = mode_absolute;
+        op.disp.exp = value();
+        return p_;
+      }
+      // The lexer ends the value before "(" only after a letter or digit.
+      if (!is_letter_or_digit(p_[-1]) || !take('(')) return nullptr;
+      return based(op);
+    }
+    if (!at_end()) return nullptr;
+    if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
+    if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
+    if (is_fp_reg(reg)) return done(op, mode_fp_reg, reg);
+    // pc, zpc and the suppressed registers serve only as bases and indexes.
+    if (reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
+        is_suppressed_addr_reg(reg))
+      return nullptr;
+    return done(op, mode_control_reg, reg);
+  }
+
+ private:
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  static bool is_letter_or_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  // The bytes that may follow a value in the forms taken.
+  static bool ends_value(char c) { return c == '(' || c == ',' || c == '\0'; }
+
+  bool is_end(char c) const { return c == '\0' || (c == ',' && comma_ends_); }
+  bool at_end() const { return is_end(*p_); }
+  bool take(char c) {
+    if (*p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  // A register name here (the lexer asks register_at too), or 0.
+  std::int32_t register_here() {
+    const char* after;
+    const std::int32_t reg = register_at(p_, &after);
+    if (reg != 0) p_ = const_cast<char*>(after);
+    return reg;
+  }
+
+  // A value here, where no register is (the caller has made sure): an
+  // integer or a symbol name.
+  bool value_here() { return integer() || name(); }
+
+  // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
+  // of the bytes that would make them something else ("." "b" "f" "$" a
+  // letter or digit): the lexer's expression token, and the constant the
+  // expression parser makes of it (wrapping at 32 bits; negated ones are
+  // signed).
+  bool integer() {
+    const bool negative = *p_ == '-';
+    const char* q = p_ + (negative ? 1 : 0);
+    std::uint32_t number = 0;
+    const char* digits = q;
+    if (*q == '0') {
+      ++q;
+    } else {
+      while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    }
+    if (q == digits || !ends_value(*q)) return false;
+    constant_ = expression{};
+    constant_.op = expr_kind::constant;
+    constant_.number = static_cast<std::int32_t>(negative ? 0u - number : number);
+    constant_.is_unsigned = !negative;
+    p_ = const_cast<char*>(q);
+    return true;
+  }
+
+  // A symbol name: name characters from a name beginner, read whole by the
+  // expression parser. Left out: "$" (a number in MRI mode), "." alone (the
+  // current position) and the ".startof." and ".sizeof." references, and a
+  // name the lexer would cut a size suffix from ("x.w").
+  bool name() {
+    char* q = p_;
+    if (!is_name_beginner(*q) || *q == '$') return false;
+    for (++q; is_name_char(*q); ++q) {}
+    if (!ends_value(*q)) return false;
+    const auto length = q - p_;
+    if (*p_ == '.' && (length == 1 || std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".startof.") ||
+                       std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".sizeof.")))
+      return false;
+    if (length > 2 && q[-2] == '.') return false;
+    name_ = p_;
+    name_end_ = q;
+    p_ = q;
+    return true;
+  }
+
+  // The value read: the integer's constant, or what the expression parser
+  // makes of the name, read as the lexer has it read (cut off from what
+  // follows, at input_pos).
+  expression value() {
+    if (!name_) return constant_;
+    const char saved = *name_end_;
+    *name_end_ = '\0';
+    char* outer_position = input_pos;
+    input_pos = name_;
+    expression e;
+    expr(0, e);
+    input_pos = outer_position;
+    *name_end_ = saved;
+    return e;
+  }
+
+  // An index register: a data or address register, then ".w" ".l" (or
+  // with ":") and "*1" "*2" "*4" "*8" (or with ":"), each optional.
+  bool index_register(index_spec& index) {
+    const std::int32_t reg = register_here();
+    if (!is_data_reg(reg) && !is_addr_reg(reg)) return false;
+    index = index_spec{reg, 0, 1};
+    if (*p_ == '.' || *p_ == ':') {
+      switch (p_[1]) {
+        case 'l': case 'L': index.size = 3; break;
+        case 'w': case 'W': index.size = 2; break;
+        default: return false;
+      }
+      p_ += 2;
+    }
+    if (*p_ == '*' || *p_ == ':') {
+      switch (p_[1]) {
+        case '1': index.scale = 1; break;
+        case '2': index.scale = 2; break;
+        case '4': index.scale = 4; break;
+        case '8': index.scale = 8; break;
+        default: return false;
+      }
+      p_ += 2;
+    }
+    return true;
+  }
+
+  // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
+  char* based(operand& op) {
+    const std::int32_t base = register_here();
+    if (!is_addr_reg(base) && base != reg_pc) return nullptr;
+    if (take(')')) {
+      if (!at_end()) return nullptr;
+      operand_reset(op);
+      op.mode = mode_disp;
+      op.reg = base;
+      op.disp.exp = value();
+      return p_;
+    }
+    index_spec index;
+    if (!take(',') || !index_register(index) || !take(')') || !at_end()) return nullptr;
+    return indexed(op, base, true, index);
+  }
+
+  char* indexed(operand& op, std::int32_t base, bool with_value, const index_spec& index) {
+    operand_reset(op);
+    op.mode = mode_index;
+    op.reg = base;
+    if (with_value) op.disp.exp = value();
+    op.index_reg = index.reg;
+    op.index_size = index.size;
+    op.index_scale = index.scale;
+    return p_;
+  }
+
+  char* done(operand& op, operand_mode mode, std::int32_t reg) {
+    operand_reset(op);
+    op.mode = mode;
+    op.reg = reg;
+    return p_;
+  }
+
+  char* p_;
+  bool comma_ends_;
+  expression constant_;
+  char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
+  char* name_end_ = nullptr;
+};
+
+// The operand at `text` parsed straight from its bytes: its end, or null
+// when it is no operand of the direct forms (nothing changed then).
+char* direct_parse(char* text, operand& op, bool comma_ends) {
+  return direct_operand(text, comma_ends).parse(op);
 }
 
-void operand_error(const char* message) {
-  if (current_operand) current_operand->error = message;
+// What follows an operand that was parsed: past the "," "{" or ":" that
+// ended it, and past "}" and a character that follows it; "Missing operand"
+// when a separator is followed by nothing.
+char* after_operand(char* p) {
+  if (*p == '}') ++p;
+  if (*p != '\0') {
+    ++p;
+    if (*p == '\0') report_error("Missing operand");
+  }
+  return p;
 }
 
-int operand_parse(char* text, operand& op) {
-  operand_reset(op);
-  current_operand_scope scope(op);
-  operand_lexer lexer(text);
-  lexed_tokens taken;
-  if (operand_fast_parse(lexer, op, taken)) return 0;
-  return operand_parser(lexer, op, &taken).run();
-}
-
-int operand_parse_full(char* text, operand& op) {
-  operand_reset(op);
-  current_operand_scope scope(op);
-  operand_lexer lexer(text);
-  return operand_parser(lexer, op, nullptr).run();
-}
-
-char* operand_split(char* text, operand& op) {
+// The splitter's scan and the parse of what it found, by `parse`.
+char* split_and_parse(char* text, operand& op, int (*parse)(char*, operand&)) {
   int depth = 0;
   bool in_quote = false;
   char* p = text;
   for (;; ++p) {
+    while (!in(split_stops, *p)) ++p;
     char c = *p;
     if (c == '\0') {
       if (depth == 0) break;
@@ -371,13 +603,60 @@ char* operand_split(char* text, operand& op) {
 
   char end_char = *p;
   *p = '\0';
-  int result = operand_parse(text, op);
+  int result = parse(text, op);
   *p = end_char;
   if (result != 0) return p;
-  if (*p == '}') ++p;
-  if (*p != '\0') {
-    ++p;
-    if (*p == '\0') report_error("Missing operand");
-  }
-  return p;
+  return after_operand(p);
+}
+
+}  // namespace
+
+void operand_reset(operand& op) {
+  op = operand{};
+  op.index_reg = reg_zd0;
+  op.index_scale = 1;
+  op.disp.exp.op = expr_kind::absent;
+  op.outer_disp.exp.op = expr_kind::absent;
+}
+
+void operand_error(const char* message) {
+  if (current_operand) current_operand->error = message;
+}
+
+namespace {
+
+// operand_parse after direct_parse declined the text: the lexer's
+// fast path, and the grammar's tables for what it leaves.
+int parse_with_tokens(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  operand_lexer lexer(text);
+  lexed_tokens taken;
+  if (operand_fast_parse(lexer, op, taken)) return 0;
+  return operand_parser(lexer, op, &taken).run();
+}
+
+}  // namespace
+
+int operand_parse(char* text, operand& op) {
+  if (direct_parse(text, op, false)) return 0;
+  return parse_with_tokens(text, op);
+}
+
+int operand_parse_full(char* text, operand& op) {
+  operand_reset(op);
+  current_operand_scope scope(op);
+  operand_lexer lexer(text);
+  return operand_parser(lexer, op, nullptr).run();
+}
+
+char* operand_split(char* text, operand& op) {
+  if (char* end = direct_parse(text, op, true)) return after_operand(end);
+  // Mostly no register operand either (those ended by "{", "}" or ":" are,
+  // and the lexer's fast path takes them), so it is not tried again.
+  return split_and_parse(text, op, parse_with_tokens);
+}
+
+char* operand_split_full(char* text, operand& op) {
+  return split_and_parse(text, op, operand_parse_full);
 }

@@ -70,6 +70,9 @@ void operand_reset(operand& op);
 // (`op.error` set to "Missing )" or "Extra )", or the parse failed) returns
 // where scanning stopped.
 char* operand_split(char* text, operand& op);
+// The same through the scan and the grammar's tables alone, without the
+// fast paths (for comparing the two).
+char* operand_split_full(char* text, operand& op);
 
 // Parses one NUL-terminated, writable operand text into `op` (reset first).
 // Returns 0 on success (op.error may still carry a message of the lexer or

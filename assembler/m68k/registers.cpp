@@ -54,7 +54,9 @@ struct known_register {
   std::uint64_t key = 0;  // the name's bytes, zero-padded; 0: an empty place
   symbol* sym = nullptr;
 };
-constexpr unsigned known_log = 9;  // 512 places for the 238 names
+// 4096 places for the 238 names: sparse enough that nearly every name is
+// found (or found missing) at its first place.
+constexpr unsigned known_log = 12;
 std::array<known_register, std::size_t{1} << known_log> known_registers;
 std::uint64_t known_version = 0;   // 0: none recorded
 const hash_table* known_table = nullptr;
@@ -68,8 +70,25 @@ known_register& known_place(std::uint64_t key) {
   return known_registers[i];
 }
 
+// The known names of two letters or digits after the "%" (which is part of
+// the name unless register prefixes are optional), by those two bytes: the
+// most common register names (d0, a7, sp, fp, pc ...) are found with one
+// look. An empty place: no such known name.
+constexpr char first_indexed = '0', last_indexed = 'z';
+constexpr std::size_t indexed_span = last_indexed - first_indexed + 1;
+std::array<const symbol*, indexed_span * indexed_span> two_byte_registers;
+
+// The place of two bytes, or -1 when either is outside '0'..'z'.
+std::ptrdiff_t two_byte_place(char c0, char c1) {
+  const auto i0 = static_cast<unsigned char>(c0 - first_indexed);
+  const auto i1 = static_cast<unsigned char>(c1 - first_indexed);
+  if (i0 >= indexed_span || i1 >= indexed_span) return -1;
+  return static_cast<std::ptrdiff_t>(i0 * indexed_span + i1);
+}
+
 void record_known_registers(std::span<const std::string> names) {
   known_registers.fill(known_register{});
+  two_byte_registers.fill(nullptr);
   known_table = symbol_index;
   known_version = symbol_index->pinned_version();
   for (const std::string& name : names) {
@@ -80,7 +99,21 @@ void record_known_registers(std::span<const std::string> names) {
     known_register& place = known_place(name_key(name.data(), name.size()));
     place.key = name_key(name.data(), name.size());
     place.sym = sym;
+    const std::string_view letters = std::string_view(name).substr(reg_prefix_optional ? 0 : 1);
+    if (letters.size() == 2)
+      if (std::ptrdiff_t i = two_byte_place(letters[0], letters[1]); i >= 0)
+        two_byte_registers[static_cast<std::size_t>(i)] = sym;
   }
+}
+
+// Whether the names recorded still stand for the symbols recorded with them.
+bool known_registers_valid() {
+  return case_sensitive && known_table == symbol_index && known_version != 0 &&
+         symbol_index->pinned_version() == known_version;
+}
+
+std::int32_t register_number(const symbol* sym) {
+  return sym && symbol_segment(sym) == seg_register ? sym->value.number : 0;
 }
 
 // The register number of the symbol named by [start, end), or 0.
@@ -88,8 +121,7 @@ std::int32_t lookup_register(const char* start, const char* end) {
   const auto n = static_cast<std::size_t>(end - start);
   symbol* sym = nullptr;
   bool known = false;
-  if (n - 1 < 8 && case_sensitive && known_table == symbol_index && known_version != 0 &&
-      symbol_index->pinned_version() == known_version) {
+  if (n - 1 < 8 && known_registers_valid()) {
     const known_register& place = known_place(name_key(start, n));
     if (place.key != 0) {
       sym = place.sym;
@@ -97,14 +129,28 @@ std::int32_t lookup_register(const char* start, const char* end) {
     }
   }
   if (!known) sym = symbol_lookup(std::string_view(start, n));
-  if (sym && symbol_segment(sym) == seg_register) return sym->value.number;
-  return 0;
+  return register_number(sym);
 }
+
+bool is_name_part_char(char c) { return is_name_char(c) && c != '.' && c != ':' && c != '*'; }
 
 // Name characters up to ".", ":" or "*".
 const char* name_part_end(const char* p) {
-  while (is_name_char(*p) && *p != '.' && *p != ':' && *p != '*') ++p;
+  while (is_name_part_char(*p)) ++p;
   return p;
+}
+
+// lookup_register for a name whose part after the "%" is the two bytes at
+// `letters`: the same answer, straight from the two-byte index when it
+// holds the name.
+std::int32_t lookup_two_byte_register(const char* start, const char* letters) {
+  if (known_registers_valid()) {
+    const std::ptrdiff_t i = two_byte_place(letters[0], letters[1]);
+    if (i >= 0)
+      if (const symbol* sym = two_byte_registers[static_cast<std::size_t>(i)])
+        return register_number(sym);
+  }
+  return lookup_register(start, letters + 2);
 }
 
 }  // namespace
@@ -130,7 +176,10 @@ void register_symbols_setup() {
   record_known_registers(names);
 }
 
-std::int32_t register_at(const char* text, const char** after) {
+namespace {
+
+// register_at for every name.
+[[gnu::noinline]] std::int32_t register_at_general(const char* text, const char** after) {
   const char* start = text;
   const char* p;
   if (reg_prefix_optional) {
@@ -141,12 +190,45 @@ std::int32_t register_at(const char* text, const char** after) {
     p = start + 1;  // the "%" is part of the symbol's name
   }
   if (!is_name_beginner(*p)) return 0;
-  p = name_part_end(p + 1);
-  std::int32_t number = lookup_register(start, p);
+  std::int32_t number;
+  if (is_name_part_char(p[1]) && !is_name_part_char(p[2])) {
+    number = lookup_two_byte_register(start, p);
+    p += 2;
+  } else {
+    p = name_part_end(p + 1);
+    number = lookup_register(start, p);
+  }
   if (number == 0 && settings.mri_mode && *p == '.') {
     p = name_part_end(p + 1);
     number = lookup_register(start, p);
   }
   if (number != 0) *after = p;
   return number;
+}
+
+}  // namespace
+
+// A known name of two bytes is answered here, with nothing to save or
+// call; every other text, and a name that stands for no register now, goes
+// the general way, which gives these the same answer.
+std::int32_t register_at(const char* text, const char** after) {
+  const char* p = text;
+  if (reg_prefix_optional) {
+    if (*p == '%') ++p;
+  } else if (*p != '%') {
+    return 0;
+  } else {
+    ++p;
+  }
+  if (is_name_beginner(p[0]) && is_name_part_char(p[1]) && !is_name_part_char(p[2]) &&
+      known_registers_valid()) {
+    const std::ptrdiff_t i = two_byte_place(p[0], p[1]);
+    if (i >= 0) {
+      if (std::int32_t number = register_number(two_byte_registers[static_cast<std::size_t>(i)])) {
+        *after = p + 2;
+        return number;
+      }
+    }
+  }
+  return register_at_general(text, after);
 }

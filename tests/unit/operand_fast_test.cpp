@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "assembler/m68k/operand_fast.h"
 #include "assembler/m68k/operands.h"
 #include "assembler/m68k/registers.h"
+#include "tests/unit/operand_compare.h"
 
 namespace {
 
@@ -34,126 +33,51 @@ class assembler_environment : public ::testing::Environment {
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new assembler_environment);
 
-std::vector<std::string> messages;
-void collect(const char* text, bool is_error) {
-  messages.push_back(std::string(is_error ? "E " : "W ") + text);
-}
-
-struct outcome {
-  int result = 0;
-  operand op;
-  std::string text_after;
-  std::vector<std::string> messages;
-};
-
-outcome parse_with(int (*parse)(char*, operand&), const std::string& text) {
-  outcome o;
-  std::vector<char> buffer(text.begin(), text.end());
-  buffer.push_back('\0');
-  messages.clear();
-  o.result = parse(buffer.data(), o.op);
-  o.text_after = buffer.data();
-  o.messages = messages;
-  return o;
-}
-
-bool same_expression(const expression& a, const expression& b, int depth);
-
-// The same symbol, or two symbols that each parse made for itself (the
-// symbol of a compound expression, of the current position) alike in name,
-// segment, frag and value.
-bool same_symbol(const symbol* a, const symbol* b, int depth) {
-  if (a == b) return true;
-  if (!a || !b || depth > 20) return false;
-  const char* name_a = a->coff.name ? a->coff.name : "";
-  const char* name_b = b->coff.name ? b->coff.name : "";
-  if (std::strcmp(name_a, name_b) != 0 || symbol_lookup(name_a) == a || symbol_lookup(name_b) == b)
-    return false;
-  return symbol_segment(a) == symbol_segment(b) && a->frag == b->frag &&
-         same_expression(a->value, b->value, depth + 1);
-}
-
-bool same_expression(const expression& a, const expression& b, int depth) {
-  return a.op == b.op && a.number == b.number && a.is_unsigned == b.is_unsigned &&
-         same_symbol(a.add_symbol, b.add_symbol, depth) && same_symbol(a.op_symbol, b.op_symbol, depth);
-}
-
-void expect_same_expression(const sized_expression& a, const sized_expression& b, const std::string& what) {
-  EXPECT_EQ(a.size, b.size) << what;
-  EXPECT_TRUE(same_expression(a.exp, b.exp, 0)) << what;
-}
-
-// Parses `text` both ways and compares everything either parse gives.
-void expect_same_parse(const std::string& text) {
-  outcome full = parse_with(operand_parse_full, text);
-  outcome fast = parse_with(operand_parse, text);
-  const std::string what = "operand `" + text + "'";
-  ASSERT_EQ(full.result, fast.result) << what;
-  EXPECT_EQ(full.text_after, text) << what;
-  EXPECT_EQ(fast.text_after, text) << what;
-  EXPECT_EQ(full.messages, fast.messages) << what;
-  const operand& a = full.op;
-  const operand& b = fast.op;
-  EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
-  if (a.error && b.error) EXPECT_STREQ(a.error, b.error) << what;
-  EXPECT_EQ(a.mode, b.mode) << what;
-  EXPECT_EQ(a.reg, b.reg) << what;
-  EXPECT_EQ(a.mask, b.mask) << what;
-  EXPECT_EQ(a.index_reg, b.index_reg) << what;
-  EXPECT_EQ(a.index_size, b.index_size) << what;
-  EXPECT_EQ(a.index_scale, b.index_scale) << what;
-  expect_same_expression(a.disp, b.disp, what + " disp");
-  expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
-}
-
-// The operand fields of one source line: the text after the first word
-// (after a label, if any), cut at commas outside parentheses and brackets,
-// and that text whole as well.
-void add_operand_fields(const std::string& line, std::vector<std::string>& out) {
-  std::size_t p = line.find_first_not_of(" \t");
-  if (p == std::string::npos) return;
-  std::size_t word_end = line.find_first_of(" \t", p);
-  if (word_end == std::string::npos) return;
-  if (line[word_end - 1] == ':') {  // a label: the mnemonic follows
-    p = line.find_first_not_of(" \t", word_end);
-    if (p == std::string::npos) return;
-    word_end = line.find_first_of(" \t", p);
-    if (word_end == std::string::npos) return;
-  }
-  std::size_t start = line.find_first_not_of(" \t", word_end);
-  if (start == std::string::npos) return;
-  std::string rest = line.substr(start);
-  if (std::size_t comment = rest.find('|'); comment != std::string::npos) rest.resize(comment);
-  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-  out.push_back(rest);
-  int depth = 0;
-  std::string field;
-  for (char c : rest) {
-    if (c == '(' || c == '[') ++depth;
-    if (c == ')' || c == ']') --depth;
-    if (c == ',' && depth == 0) {
-      out.push_back(field);
-      field.clear();
-      continue;
-    }
-    field += c;
-  }
-  out.push_back(field);
-}
+using namespace operand_compare;
 
 TEST(operand_fast, same_as_the_full_parser_on_the_case_tables) {
-  std::vector<std::string> operands;
-  const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
-    if (entry.path().extension() != ".t") continue;
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);)
-      if (line.starts_with("| ")) add_operand_fields(line.substr(2), operands);
-  }
+  const std::vector<std::string> operands = case_table_fields();
   ASSERT_GT(operands.size(), 1000u);
   report_set_listing_sink(collect);
   testing::internal::CaptureStderr();
   for (const std::string& text : operands) expect_same_parse(text);
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+TEST(operand_fast, splits_the_case_tables_as_the_full_parser) {
+  const std::vector<std::string> fields = case_table_fields();
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (const std::string& field : fields) expect_same_split(field);
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+// Register operands, integers and names in every place of a field, with
+// every separator and what may follow a register, a number or a name; both
+// spellings of the registers.
+TEST(operand_fast, splits_random_fields_as_the_full_parser) {
+  static const char* const pieces[] = {
+      "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp3", "%fpcr", "%sr", "%ccr", "%usp", "%pc",
+      "%zpc", "%za0", "%zd1", "%D2", "%SP", "%cop1", "d0", "a1", "%x", "%", "(", ")", "-(", ")+",
+      "+", "-", ",", ",", ",", ":", "{", "}", "#1", "8", ".w", "*4", " ", "'", "lbl", "@",
+      "#", "&", "0", "-0", "-4", "12", "1234567890", "4294967296", "12345678901", "007", "5b",
+      "1f", "2$", "3.5", "0x10", "9h", ".l", ":w", ":l:4", "*8", "*3", ".x", "%pc", "%a3", "%d4",
+      "lbl", "L0", ".L1", "_x", "x_", "x$", "a.b", "y.w", "z.l", ".", ".startof.", ".sizeof.",
+      "$5", "e", "A", "zz9", "+4", "-lbl",
+  };
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<int> length(1, 9);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 60000 && !HasFailure(); ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    expect_same_split(text);
+    expect_same_parse(text);
+  }
   testing::internal::GetCapturedStderr();
   report_set_listing_sink(nullptr);
 }
@@ -185,6 +109,7 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
   static const char* const shapes[] = {
       "R", "#E", "&E", "E", "(R)", "(R)+", "-(R)", "E(R)", "(E,R)", "E(R,R)", "(R,R)",
       "(E,R,R)", "(R,R,R)", "E(R,R,R)", "-(R)+", "(R)-", "#R", "E(E,R)", "(R,E)", "([E,R],R)",
+      "R/R", "R-R", "R-R/R", "R/R-R/R", "R-R/R-R/R-R", "R/R/R/R/R/R/R/R", "R-R-R", "R/E",
   };
   static const char* const registers[] = {
       "%d0", "%d7", "%a0", "%a7", "%sp", "%fp", "%fp0", "%fp7", "%pc", "%zpc", "%za0", "%za7",
@@ -210,6 +135,7 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
       else text += *c;
     }
     expect_same_parse(text);
+    expect_same_split(text + "," + text);
   }
   testing::internal::GetCapturedStderr();
   report_set_listing_sink(nullptr);
@@ -223,6 +149,9 @@ TEST(operand_fast, common_forms_take_the_fast_path) {
       "lbl(%pc)", "(8,%a1)", "(lbl,%pc)", "8(%a0,%d1)", "8(%a0,%d1.l*4)", "8(%a0,%a2.w)", "(%a0,%a1)", "8(%pc,%a1)", "(4,%pc,%sp)",
       "lbl(%pc,%d0.w*2)", "(%a0,%d1)", "(%a0,%d1.l*8)", "(8,%a0,%d1.w*2)", "(lbl,%pc,%a3.l)",
       "(-8,%a0,%d1)", "(1+2)*4", "%D0", "%A0@", "(%a0)",
+      // Register lists, up to the longest the token buffer holds.
+      "%d0-%d3/%a0", "%d0/%d1", "%a6-%a0", "%fp0-%fp7/%fpcr", "%fpiar/%fpsr/%fpcr",
+      "%d0-%d7/%a0-%a6/%fp0-%fp7", "%d0/%d2/%d4/%d6/%a0/%a2/%a4/%a6",
   };
   report_set_listing_sink(collect);
   for (const char* form : forms) {
@@ -236,7 +165,8 @@ TEST(operand_fast, common_forms_take_the_fast_path) {
     expect_same_parse(form);
   }
   // Forms the fast path leaves: what it read is handed on.
-  for (const char* form : {"%d0-%d3/%a0", "%a0@(8)", "([8,%a0],%d1,4)", "(%d0)", "(%za0)",
+  for (const char* form : {"%d0/%d1/%d2/%d3/%d4/%d5/%d6/%d7/%a0", "%d0-%d1-%d2", "%d0-%sr",
+                           "%sr/%d0", "%d0-%d1/%a0.w", "%d0/", "%a0@(8)", "([8,%a0],%d1,4)", "(%d0)", "(%za0)",
                            "(8,%d0,%a0)", "8(%pc,%pc)", "%d0:%d1"}) {
     std::string text = form;
     operand op;
