@@ -34,8 +34,11 @@ struct snapshot_float {
   explicit snapshot_float(const big_snapshot& big);
 };
 // Records the big value an operand's displacement holds right after its
-// parse (nothing when it is not big).
-void snapshot_big(const operand& op, big_snapshot& out);
+// parse (nothing when it is not big, the usual case, tested inline).
+void record_big(big_snapshot& out);
+inline void snapshot_big(const operand& op, big_snapshot& out) {
+  if (op.disp.exp.op == expr_kind::big || op.outer_disp.exp.op == expr_kind::big) record_big(out);
+}
 
 // Appends a word to the instruction (an error once the words are full).
 void add_word(instruction& insn, std::uint16_t w);
