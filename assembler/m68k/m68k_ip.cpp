@@ -315,8 +315,11 @@ void instruction_reset(instruction& insn) {
   insn.word_count = 0;
   insn.word_total = 0;
   std::fill(std::begin(insn.words), std::end(insn.words), std::uint16_t{0});
+  // The count is read once: the stores into the records could otherwise be
+  // taken to change it.
   static constexpr operand cleared_operand{};
-  for (int i = 0; i < insn.operands_touched; ++i) {
+  const int touched = insn.operands_touched;
+  for (int i = 0; i < touched; ++i) {
     insn.operands[i] = cleared_operand;
     if (insn.bigs[i].present) insn.bigs[i] = big_snapshot{};
   }
@@ -330,16 +333,26 @@ void m68k_ip(instruction& insn, char* statement) {
   if (*p == ' ') ++p;
   // The mnemonic ends at the first blank, tab or the end of the statement.
   // It is copied as it is scanned (a library copy costs more than these few
-  // letters), so that its last dot can be dropped from the copy: move.l is
-  // looked up as "movel".
+  // letters), leaving out its last dot: move.l is looked up as "movel". A dot
+  // is left out when it is met and put back when another one follows.
   char* mnemonic = p;
   char* dot = nullptr;
   char short_name[32];
   std::size_t copied = 0;
+  std::size_t dot_at = 0;  // where the left-out dot belongs in the copy
   for (;; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c <= ' ' && (c == '\0' || c == ' ' || c == '\t')) break;
-    if (c == '.') dot = p;
+    if (c == '.') {
+      if (dot && copied < sizeof short_name) {
+        for (std::size_t i = copied; i > dot_at; --i) short_name[i] = short_name[i - 1];
+        short_name[dot_at] = '.';
+        ++copied;
+      }
+      dot = p;
+      dot_at = copied;
+      continue;
+    }
     if (copied < sizeof short_name) short_name[copied++] = static_cast<char>(c);
   }
   const std::string_view written(mnemonic, static_cast<std::size_t>(p - mnemonic));
@@ -352,8 +365,7 @@ void m68k_ip(instruction& insn, char* statement) {
   if (!dot) {
     first = opcode_lookup(written);
   } else if (written.size() <= sizeof short_name) {
-    for (auto i = static_cast<std::size_t>(dot - mnemonic); i + 1 < copied; ++i) short_name[i] = short_name[i + 1];
-    first = opcode_lookup(std::string_view(short_name, copied - 1));
+    first = opcode_lookup(std::string_view(short_name, copied));
   } else {
     std::string name(written);
     name.erase(static_cast<std::size_t>(dot - mnemonic), 1);

@@ -235,27 +235,33 @@ bool same_record(const operand& a, const operand& b) {
 constexpr std::string_view mnemonics[] = {"move.l", "moveq", "add.l", "addq.w", "addql", "sub.w", "subq.l",
                                           "mov3q", "jbsr", "jbsr.l", "bra", "cmp.w"};
 
-// Every kind and placement of the table on `op`, both ways, under each
-// combination of the settings the test reads; returns how many pairs fit.
+// Every kind and placement of the table on `op`, both ways; the kinds whose
+// test reads the mnemonic or a setting (quick forms, -S) under each
+// combination of them. Returns how many pairs fit.
 int expect_same_everywhere(const operand& op, const std::vector<std::pair<char, char>>& kinds,
                            const std::string& what) {
   int fitting = 0;
   const bool saved_quick = quick_optimize;
   const bool saved_jbsr = no_jbsr_relax;
-  for (int setting = 0; setting < 4; ++setting) {
+  auto compare = [&](char kind, char placement, std::string_view mnemonic, int setting) {
     quick_optimize = setting & 1;
     no_jbsr_relax = setting & 2;
-    for (std::string_view mnemonic : mnemonics)
-      for (auto [kind, placement] : kinds) {
-        operand old_way = op;
-        operand new_way = op;
-        const bool expected = reference::operand_fits(old_way, kind, placement, mnemonic);
-        const bool got = operand_fits(new_way, kind, placement, mnemonic);
-        EXPECT_EQ(got, expected) << what << " kind " << kind << placement << " mnemonic " << mnemonic
-                                 << " setting " << setting;
-        EXPECT_TRUE(same_record(old_way, new_way)) << what << " kind " << kind << placement;
-        fitting += got;
-      }
+    operand old_way = op;
+    operand new_way = op;
+    const bool expected = reference::operand_fits(old_way, kind, placement, mnemonic);
+    const bool got = operand_fits(new_way, kind, placement, mnemonic);
+    EXPECT_EQ(got, expected) << what << " kind " << kind << placement << " mnemonic " << mnemonic
+                             << " setting " << setting;
+    EXPECT_TRUE(same_record(old_way, new_way)) << what << " kind " << kind << placement;
+    fitting += got;
+  };
+  for (auto [kind, placement] : kinds) {
+    if (kind == 'M' || kind == 'Q' || kind == 'B') {
+      for (int setting = 0; setting < 4; ++setting)
+        for (std::string_view mnemonic : mnemonics) compare(kind, placement, mnemonic, setting);
+    } else {
+      compare(kind, placement, mnemonics[0], 1);
+    }
   }
   quick_optimize = saved_quick;
   no_jbsr_relax = saved_jbsr;
@@ -393,7 +399,7 @@ TEST_F(m68k_match, same_as_the_reference_on_filled_shapes) {
 }
 
 // Records no parse makes: every mode number (and ones past the last),
-// registers of every kind, each kind of value.
+// bases and index registers of every kind, each kind of value.
 TEST_F(m68k_match, same_as_the_reference_on_random_records) {
   static const std::int32_t registers[] = {0,      reg_d0,  reg_d0 + 7, reg_a0, reg_a0 + 7, reg_fp0,
                                            reg_pc, reg_zpc, reg_za0,    reg_zd0, reg_sr,    reg_ccr,
@@ -412,6 +418,12 @@ TEST_F(m68k_match, same_as_the_reference_on_random_records) {
     operand op;
     op.mode = static_cast<operand_mode>(std::uniform_int_distribution<int>(0, 17)(random));
     op.reg = pick(registers);
+    // A register operand holds a register of its own kind (a list is made
+    // of its number).
+    const std::int32_t number = std::uniform_int_distribution<std::int32_t>(0, 7)(random);
+    if (op.mode == mode_data_reg) op.reg = reg_d0 + number;
+    if (op.mode == mode_addr_reg) op.reg = reg_a0 + number;
+    if (op.mode == mode_fp_reg) op.reg = reg_fp0 + number;
     op.mask = static_cast<std::uint32_t>(random());
     op.index_reg = pick(registers);
     op.index_size = std::uniform_int_distribution<int>(0, 3)(random);
