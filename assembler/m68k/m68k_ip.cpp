@@ -461,5 +461,9 @@ void m68k_ip(instruction& insn, char* statement) {
   }
 
   take_variant(insn, *chosen);
-  for (int i = 0; i < n; ++i) encode_operand(insn, i, chosen->operand_spec[2 * i], chosen->operand_spec[2 * i + 1]);
+  for (int i = 0; i < n; ++i) {
+    const char kind = chosen->operand_spec[2 * i];
+    const char placement = chosen->operand_spec[2 * i + 1];
+    if (!encode_register_operand(insn, i, kind, placement)) encode_operand(insn, i, kind, placement);
+  }
 }

@@ -4,7 +4,8 @@
 // operand shapes and on random operand records, under the settings the test
 // reads (quick optimisation, -S, the processor's control registers), gives
 // the same answer and leaves the same record (the register-list kinds
-// rewrite their operand).
+// rewrite their operand). And the inline encoding of register operands
+// against encode_operand, over the same kinds and operands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "assembler/core/messages.h"
 #include "assembler/core/symbols.h"
 #include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_encode.h"
 #include "assembler/m68k/m68k_insn.h"
 #include "assembler/m68k/m68k_options.h"
 #include "assembler/m68k/opcodes.h"
@@ -432,6 +434,103 @@ TEST_F(m68k_match, same_as_the_reference_on_random_records) {
     op.disp.exp.op = pick(values);
     op.disp.exp.number = pick(numbers);
     expect_same_everywhere(op, kinds, "record " + std::to_string(i));
+  }
+}
+
+// ---- Register operands encoded inline against encode_operand.
+
+struct encoded {
+  bool taken = false;
+  instruction insn;
+};
+
+// Operand `op` as operand 0 or 1 of a record whose opcode words are
+// `opcode`, by the inline path (when it takes it) and by encode_operand.
+void expect_same_encoding(const operand& op, char kind, char placement, std::uint32_t opcode, int index,
+                          const std::string& what) {
+  auto prepared = [&] {
+    encoded e;
+    e.insn.words[0] = static_cast<std::uint16_t>(opcode >> 16);
+    e.insn.words[1] = static_cast<std::uint16_t>(opcode);
+    e.insn.word_count = 1;
+    e.insn.word_total = 1;
+    e.insn.operand_count = index + 1;
+    e.insn.operands[index] = op;
+    return e;
+  };
+  encoded inline_way = prepared();
+  inline_way.taken = encode_register_operand(inline_way.insn, index, kind, placement);
+  encoded full_way = prepared();
+  if (!inline_way.taken) {
+    // Nothing changed.
+    EXPECT_EQ(inline_way.insn.words[0], full_way.insn.words[0]) << what;
+    EXPECT_EQ(inline_way.insn.words[1], full_way.insn.words[1]) << what;
+    return;
+  }
+  encode_operand(full_way.insn, index, kind, placement);
+  const instruction& a = full_way.insn;
+  const instruction& b = inline_way.insn;
+  for (int i = 0; i < max_words; ++i) EXPECT_EQ(a.words[i], b.words[i]) << what << " word " << i;
+  EXPECT_EQ(a.word_total, b.word_total) << what;
+  EXPECT_EQ(a.word_count, b.word_count) << what;
+  EXPECT_EQ(a.reloc_request_count, b.reloc_request_count) << what;
+  EXPECT_EQ(a.frag_request_count, b.frag_request_count) << what;
+  EXPECT_EQ(a.error, b.error) << what;
+  EXPECT_TRUE(same_record(a.operands[index], b.operands[index])) << what;
+}
+
+TEST_F(m68k_match, register_operands_encode_inline_as_encode_operand_does) {
+  std::vector<operand> operands;
+  for (int mode = mode_none; mode <= mode_reg_list + 2; ++mode)
+    for (std::int32_t reg = 0; reg <= reg_fp0 + 8; ++reg) {
+      operand op;
+      op.mode = static_cast<operand_mode>(mode);
+      op.reg = reg;
+      op.index_reg = reg_zd0;
+      op.index_scale = 1;
+      op.disp.exp.op = expr_kind::absent;
+      op.outer_disp.exp.op = expr_kind::absent;
+      operands.push_back(op);
+    }
+  for (const char* text : {"%d0", "%d7", "%a0", "%sp", "(%a3)", "(%a7)+", "-(%a1)", "%fp2", "%sr", "%usp"})
+    if (operand op; parse(text, op)) operands.push_back(op);
+  const auto kinds = table_kinds();
+  std::mt19937 random(68020);
+  int taken = 0;
+  for (auto [kind, placement] : kinds)
+    for (const operand& op : operands) {
+      // The inline path only ever takes register modes, which encode_operand
+      // encodes without messages; the other modes are only checked to be
+      // left alone.
+      const std::uint32_t opcode = static_cast<std::uint32_t>(random());
+      const std::string what = std::string("kind ") + kind + placement + " mode " + std::to_string(op.mode) +
+                               " reg " + std::to_string(op.reg);
+      for (int index : {0, 1}) expect_same_encoding(op, kind, placement, opcode, index, what);
+      operand copy = op;
+      instruction probe;
+      probe.operands[0] = copy;
+      taken += encode_register_operand(probe, 0, kind, placement);
+    }
+  EXPECT_GT(taken, 0);
+}
+
+// The common register forms do take the inline path.
+TEST_F(m68k_match, common_register_forms_take_the_inline_path) {
+  struct form {
+    const char* text;
+    char kind;
+    char placement;
+  };
+  const form forms[] = {{"%d3", '*', 'l'}, {"%a5", '*', 'w'}, {"(%a2)", '$', 'd'}, {"(%a2)+", '*', 's'},
+                        {"-(%sp)", '%', 'd'}, {"%d1", 'D', 'd'}, {"%a0", 'A', 'd'}, {"%d2", 'D', 's'},
+                        {"%a4", 'R', 'd'}, {"(%a1)+", '+', 's'}};
+  for (const form& f : forms) {
+    operand op;
+    ASSERT_TRUE(parse(f.text, op)) << f.text;
+    instruction insn;
+    insn.operands[0] = op;
+    EXPECT_TRUE(encode_register_operand(insn, 0, f.kind, f.placement)) << f.text;
+    expect_same_encoding(op, f.kind, f.placement, 0x20000000, 0, f.text);
   }
 }
 
