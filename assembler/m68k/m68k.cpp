@@ -132,8 +132,8 @@ void md_assemble(char* statement) {
   instruction& insn = the_insn;
   instruction_reset(insn);
   m68k_ip(insn, statement);
-  const char* error = insn.error;
-  for (int i = 0; !error && i < insn.operand_count && i < max_operands; ++i) error = insn.operands[i].error;
+  // A failed parse is in insn.error; a failed encoding also in the operand.
+  const char* error = insn.error ? insn.error : insn.operand_error;
   if (error)
     report_error("%s -- statement `%s' ignored", error, statement);
   else

@@ -68,6 +68,9 @@ struct instruction {
   // Operand records (and their big snapshots) m68k_ip may have written:
   // those instruction_reset clears.
   int operands_touched = 0;
+  // The error of the first operand (in operand order) that failed its
+  // encoding, noted as the operands are encoded; the operand keeps it too.
+  const char* operand_error = nullptr;
 };
 
 // Makes a record that m68k_ip has filled equal to a cleared one again,

@@ -324,6 +324,7 @@ void instruction_reset(instruction& insn) {
     if (insn.bigs[i].present) insn.bigs[i] = big_snapshot{};
   }
   insn.operands_touched = 0;
+  insn.operand_error = nullptr;
   insn.frag_request_count = 0;
   insn.reloc_request_count = 0;
 }
@@ -464,6 +465,8 @@ void m68k_ip(instruction& insn, char* statement) {
   for (int i = 0; i < n; ++i) {
     const char kind = chosen->operand_spec[2 * i];
     const char placement = chosen->operand_spec[2 * i + 1];
-    if (!encode_register_operand(insn, i, kind, placement)) encode_operand(insn, i, kind, placement);
+    if (encode_register_operand(insn, i, kind, placement)) continue;
+    encode_operand(insn, i, kind, placement);
+    if (!insn.operand_error) insn.operand_error = insn.operands[i].error;
   }
 }

@@ -123,6 +123,33 @@ TEST_F(m68k_ip_test, MnemonicDots) {
   }
 }
 
+// An operand that fails its encoding keeps its message, and the record
+// names the first such operand in operand order for the statement.
+TEST_F(m68k_ip_test, FirstFailedOperandIsNoted) {
+  struct failure_case {
+    const char* statement;
+    int failing;  // the operand whose message the statement gets, -1 none
+  };
+  const failure_case cases[] = {
+      {"move.l %d0,%d1", -1},
+      {"move.l lbl.b,%d0", 0},
+      {"move.l %d0,4.b", 1},
+      {"move.l lbl.b,4.b", 0},
+      {"move.w #0x10000,%d0", 0},
+  };
+  for (const failure_case& c : cases) {
+    const instruction& insn = ip(c.statement);
+    EXPECT_EQ(insn.error, nullptr) << c.statement;
+    if (c.failing < 0) {
+      EXPECT_EQ(insn.operand_error, nullptr) << c.statement;
+      continue;
+    }
+    ASSERT_NE(insn.operand_error, nullptr) << c.statement;
+    EXPECT_EQ(insn.operand_error, insn.operands[c.failing].error) << c.statement;
+    for (int i = 0; i < c.failing; ++i) EXPECT_EQ(insn.operands[i].error, nullptr) << c.statement;
+  }
+}
+
 // Where each fixup request points: at the field itself, also after a word
 // inserted behind the fixed opcode words (register masks, immediates of
 // "#" operands), which moves the requests of later words along.
