@@ -53,8 +53,12 @@ int fixup_width(char letter) {
   }
 }
 
+// The words, high byte first.
 void write_words(char* out, const instruction& insn, int first, int last) {
-  for (int i = first; i < last; ++i, out += 2) number_to_chars_bigendian(out, insn.words[i], 2);
+  for (int i = first; i < last; ++i, out += 2) {
+    out[0] = static_cast<char>(insn.words[i] >> 8);
+    out[1] = static_cast<char>(insn.words[i] & 0xff);
+  }
 }
 
 void make_fixup(frag* f, std::int32_t where, reloc_request& r) {
@@ -128,8 +132,8 @@ void md_assemble(char* statement) {
   instruction& insn = the_insn;
   instruction_reset(insn);
   m68k_ip(insn, statement);
-  const char* error = insn.error;
-  for (int i = 0; !error && i < insn.operand_count && i < max_operands; ++i) error = insn.operands[i].error;
+  // A failed parse is in insn.error; a failed encoding also in the operand.
+  const char* error = insn.error ? insn.error : insn.operand_error;
   if (error)
     report_error("%s -- statement `%s' ignored", error, statement);
   else

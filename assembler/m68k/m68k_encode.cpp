@@ -598,8 +598,7 @@ snapshot_float::snapshot_float(const big_snapshot& big) {
   n.sign = big.float_sign;
 }
 
-void snapshot_big(const operand& op, big_snapshot& out) {
-  if (op.disp.exp.op != expr_kind::big && op.outer_disp.exp.op != expr_kind::big) return;
+void record_big(big_snapshot& out) {
   out.present = true;
   std::copy(big_digits, big_digits + big_digit_count, out.digits);
   const float_number& acc = float_accumulator;

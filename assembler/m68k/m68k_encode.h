@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "assembler/m68k/m68k_insn.h"
 
@@ -34,8 +35,11 @@ struct snapshot_float {
   explicit snapshot_float(const big_snapshot& big);
 };
 // Records the big value an operand's displacement holds right after its
-// parse (nothing when it is not big).
-void snapshot_big(const operand& op, big_snapshot& out);
+// parse (nothing when it is not big, the usual case, tested inline).
+void record_big(big_snapshot& out);
+inline void snapshot_big(const operand& op, big_snapshot& out) {
+  if (op.disp.exp.op == expr_kind::big || op.outer_disp.exp.op == expr_kind::big) record_big(out);
+}
 
 // Appends a word to the instruction (an error once the words are full).
 void add_word(instruction& insn, std::uint16_t w);
@@ -54,6 +58,80 @@ void install_operand(instruction& insn, char placement, std::int32_t value);
 
 // Encodes operand `index` of the chosen variant by its kind and placement.
 void encode_operand(instruction& insn, int index, char kind, char placement);
+
+// The register operands of most instructions, encoded inline exactly as
+// encode_operand encodes them: a data or address register, (An), (An)+ or
+// -(An) in a general effective address of word 0 (bits 0..5, or a move's
+// destination at bits 6..11), and the register kinds whose field is bits
+// 0..7 or 9..11 of word 0. Returns false, having changed nothing, for every
+// other operand, kind or placement.
+namespace register_encoding {
+enum kind_class : unsigned char { other, effective_address, address_field, data_field };
+enum placement_class : unsigned char { unplaced, low_bits, move_destination, low_byte, bits_9_11 };
+struct tables {
+  kind_class kinds[128] = {};
+  placement_class ea_placements[128] = {};
+  placement_class field_placements[128] = {};
+  // Mode bits of the register modes (the register adds to them), 0xff for
+  // the others; indexed by operand_mode.
+  std::uint8_t mode_bits[16] = {};
+  constexpr tables() {
+    for (char k : std::string_view("!`$%&*/;?@~|")) kinds[static_cast<unsigned char>(k)] = effective_address;
+    for (char k : std::string_view("+-Aa")) kinds[static_cast<unsigned char>(k)] = address_field;
+    for (char k : std::string_view("DR")) kinds[static_cast<unsigned char>(k)] = data_field;
+    for (char p : std::string_view("sbwlfFxp")) ea_placements[static_cast<unsigned char>(p)] = low_bits;
+    ea_placements[static_cast<unsigned char>('d')] = move_destination;
+    field_placements[static_cast<unsigned char>('s')] = low_byte;
+    field_placements[static_cast<unsigned char>('d')] = bits_9_11;
+    field_placements[static_cast<unsigned char>('i')] = bits_9_11;
+    for (std::uint8_t& b : mode_bits) b = 0xff;
+    mode_bits[mode_data_reg] = 0;
+    mode_bits[mode_addr_reg] = 8;
+    mode_bits[mode_addr_indirect] = 16;
+    mode_bits[mode_postinc] = 24;
+    mode_bits[mode_predec] = 32;
+  }
+};
+inline constexpr tables table;
+}  // namespace register_encoding
+
+inline bool encode_register_operand(instruction& insn, int index, char kind, char placement) {
+  using namespace register_encoding;
+  const auto k = static_cast<unsigned char>(kind);
+  const auto p = static_cast<unsigned char>(placement);
+  if (k >= 128 || p >= 128) return false;
+  const operand& op = insn.operands[index];
+  std::uint32_t w0 = insn.words[0];
+  switch (table.kinds[k]) {
+    case effective_address: {
+      const auto m = static_cast<unsigned>(op.mode);
+      if (m >= 16 || table.mode_bits[m] == 0xff) return false;
+      const int ea = table.mode_bits[m] + (op.reg - (op.mode == mode_data_reg ? reg_d0 : reg_a0));
+      if (ea < 0) return false;  // no register: encode_operand installs nothing
+      if (table.ea_placements[p] == low_bits)
+        w0 |= static_cast<std::uint32_t>(ea);
+      else if (table.ea_placements[p] == move_destination)
+        w0 |= static_cast<std::uint32_t>(((ea & 7) << 9) | (((ea >> 3) & 7) << 6));
+      else
+        return false;
+      break;
+    }
+    case address_field:
+    case data_field: {
+      const auto v = static_cast<std::uint32_t>(op.reg - (table.kinds[k] == data_field ? reg_d0 : reg_a0));
+      if (table.field_placements[p] == low_byte)
+        w0 |= v & 0xff;
+      else if (table.field_placements[p] == bits_9_11)
+        w0 |= v << 9;
+      else
+        return false;
+      break;
+    }
+    default: return false;
+  }
+  insn.words[0] = static_cast<std::uint16_t>(w0);
+  return true;
+}
 
 // True on the 68000 and 68010 (no 32-bit displacements, scale factors or
 // full-format extension words).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "assembler/core/expr.h"
 #include "assembler/m68k/floats.h"
@@ -67,6 +68,9 @@ struct instruction {
   // Operand records (and their big snapshots) m68k_ip may have written:
   // those instruction_reset clears.
   int operands_touched = 0;
+  // The error of the first operand (in operand order) that failed its
+  // encoding, noted as the operands are encoded; the operand keeps it too.
+  const char* operand_error = nullptr;
 };
 
 // Makes a record that m68k_ip has filled equal to a cleared one again,
@@ -80,3 +84,9 @@ void instruction_reset(instruction& insn);
 // mnemonic column is run instead, leaving `insn` empty. Failures are left in
 // insn.error or in an operand's error.
 void m68k_ip(instruction& insn, char* statement);
+
+// Whether operand `op` fits one kind letter and placement of a variant's
+// descriptor, written with `mnemonic` (as in the statement, with its dot).
+// The register-list kinds turn registers and constant addresses into lists
+// in `op`, which the later variants see.
+bool operand_fits(operand& op, char kind, char placement, std::string_view mnemonic);

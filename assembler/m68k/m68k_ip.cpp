@@ -29,44 +29,73 @@ bool has_pc_base(const operand& op) {
   return is_memory_mode(op.mode) && (op.reg == reg_pc || op.reg == reg_zpc);
 }
 
-// Operand modes of the general effective-address kinds, as bits by mode.
-constexpr unsigned bit(operand_mode m) { return 1u << m; }
+// Operand modes as bits by mode; an out-of-range mode has no bit.
+constexpr unsigned bit(operand_mode m) {
+  return static_cast<unsigned>(m) < 32 ? 1u << static_cast<unsigned>(m) : 0u;
+}
 constexpr unsigned memory_bits =
     bit(mode_disp) | bit(mode_index) | bit(mode_mem_postindexed) | bit(mode_mem_preindexed);
-
-struct ea_kind {
-  char kind;
-  unsigned modes;
-  bool pc_allowed;
-};
 constexpr unsigned all_but_registers = bit(mode_immediate) | bit(mode_absolute) | bit(mode_data_reg) |
                                        bit(mode_addr_reg) | bit(mode_addr_indirect) | bit(mode_postinc) |
                                        bit(mode_predec) | memory_bits;
-constexpr ea_kind ea_kinds[] = {
-    {'!', bit(mode_absolute) | bit(mode_addr_indirect) | memory_bits, true},
-    {'`', bit(mode_absolute) | bit(mode_predec) | memory_bits, true},
-    {'$', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
-              bit(mode_absolute) | memory_bits, false},
-    {'%', bit(mode_data_reg) | bit(mode_addr_reg) | bit(mode_addr_indirect) | bit(mode_postinc) |
-              bit(mode_predec) | bit(mode_absolute) | memory_bits, false},
-    {'&', bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false},
-    {'*', all_but_registers, true},
-    {'/', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, true},
-    {';', all_but_registers & ~bit(mode_addr_reg), true},
-    {'?', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false},
-    {'@', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
-              bit(mode_absolute) | memory_bits, true},
-    {'~', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
-     false},
-    {'|', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
-     true},
+constexpr unsigned any_mode = ~0u;
+
+// What a kind letter of a descriptor asks of an operand's mode. For the
+// general effective-address kinds the modes are the whole test (with the pc
+// base allowed or not); for the others they are the modes that can fit at
+// all, and the kind's own test in operand_fits decides among them. A letter
+// that is no kind allows every mode, so that it reaches the sanity check.
+struct operand_kind {
+  unsigned modes = any_mode;
+  bool effective_address = false;
+  bool pc_allowed = false;
 };
 
-const ea_kind* find_ea_kind(char kind) {
-  for (const ea_kind& k : ea_kinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
-}
+struct operand_kind_table {
+  operand_kind kinds[128];
+
+  constexpr operand_kind_table() {
+    auto ea = [this](char k, unsigned modes, bool pc) { kinds[static_cast<unsigned char>(k)] = {modes, true, pc}; };
+    ea('!', bit(mode_absolute) | bit(mode_addr_indirect) | memory_bits, true);
+    ea('`', bit(mode_absolute) | bit(mode_predec) | memory_bits, true);
+    ea('$', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
+                bit(mode_absolute) | memory_bits, false);
+    ea('%', bit(mode_data_reg) | bit(mode_addr_reg) | bit(mode_addr_indirect) | bit(mode_postinc) |
+                bit(mode_predec) | bit(mode_absolute) | memory_bits, false);
+    ea('&', bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false);
+    ea('*', all_but_registers, true);
+    ea('/', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, true);
+    ea(';', all_but_registers & ~bit(mode_addr_reg), true);
+    ea('?', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false);
+    ea('@', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
+                bit(mode_absolute) | memory_bits, true);
+    ea('~', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
+       false);
+    ea('|', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
+       true);
+
+    auto other = [this](const char* letters, unsigned modes) {
+      for (const char* k = letters; *k; ++k) kinds[static_cast<unsigned char>(*k)] = {modes, false, false};
+    };
+    other("#^TkMQt", bit(mode_immediate));
+    other("O", bit(mode_data_reg) | bit(mode_immediate));
+    other("+", bit(mode_postinc));
+    other("-", bit(mode_predec));
+    other("A", bit(mode_addr_reg));
+    other("a", bit(mode_addr_indirect));
+    other("d", bit(mode_disp));
+    other("D", bit(mode_data_reg));
+    other("R", bit(mode_data_reg) | bit(mode_addr_reg));
+    other("r", bit(mode_addr_indirect) | bit(mode_index));
+    other("F", bit(mode_fp_reg));
+    other("IJsSCUVYZfc012WX3", bit(mode_control_reg));
+    // Register lists are also made from registers and constant addresses.
+    other("Ll", bit(mode_data_reg) | bit(mode_addr_reg) | bit(mode_fp_reg) | bit(mode_control_reg) |
+                    bit(mode_absolute) | bit(mode_reg_list));
+    other("_B", bit(mode_absolute));
+  }
+};
+constexpr operand_kind_table operand_kinds;
 
 // The MOVEC registers of the selected processor, as a set of register
 // numbers; rebuilt when the list changes.
@@ -138,13 +167,9 @@ bool fits_register_list(operand& op, char placement) {
   }
 }
 
-// Whether an operand fits one kind letter of a descriptor.
-bool operand_fits(operand& op, char kind, char placement, std::string_view mnemonic) {
-  if (const ea_kind* k = find_ea_kind(kind)) {
-    if (op.mode <= mode_none || op.mode > mode_reg_list) return false;
-    if (!(k->modes & bit(op.mode))) return false;
-    return k->pc_allowed || !has_pc_base(op);
-  }
+// The test of the kinds other than the general effective addresses, for an
+// operand whose mode the kind allows.
+bool fits_own_test(operand& op, char kind, char placement, std::string_view mnemonic) {
   const expression& e = op.disp.exp;
   const bool immediate = op.mode == mode_immediate;
   switch (kind) {
@@ -214,6 +239,19 @@ bool operand_fits(operand& op, char kind, char placement, std::string_view mnemo
   }
 }
 
+// Whether an operand fits one kind letter of a descriptor: the modes the
+// kind allows first (one table look-up rejects most pairs and settles the
+// general effective addresses), then the kind's own test. Inlined into the
+// variant search, where it runs for every operand of every variant tried.
+[[gnu::always_inline]] inline bool fits(operand& op, char kind, char placement, std::string_view mnemonic) {
+  static constexpr operand_kind unknown_kind{};
+  const auto letter = static_cast<unsigned char>(kind);
+  const operand_kind& k = letter < 128 ? operand_kinds.kinds[letter] : unknown_kind;
+  if (!(k.modes & bit(op.mode))) return false;
+  if (k.effective_address) return k.pc_allowed || !has_pc_base(op);
+  return fits_own_test(op, kind, placement, mnemonic);
+}
+
 // The message for a statement no variant takes on this processor.
 const char* architecture_message(std::uint32_t ok_arch) {
   static std::string message;
@@ -266,6 +304,10 @@ void take_variant(instruction& insn, const opcode_variant& v) {
 
 }  // namespace
 
+bool operand_fits(operand& op, char kind, char placement, std::string_view mnemonic) {
+  return fits(op, kind, placement, mnemonic);
+}
+
 void instruction_reset(instruction& insn) {
   insn.error = nullptr;
   insn.operand_spec = nullptr;
@@ -273,11 +315,16 @@ void instruction_reset(instruction& insn) {
   insn.word_count = 0;
   insn.word_total = 0;
   std::fill(std::begin(insn.words), std::end(insn.words), std::uint16_t{0});
-  for (int i = 0; i < insn.operands_touched; ++i) {
-    insn.operands[i] = operand{};
+  // The count is read once: the stores into the records could otherwise be
+  // taken to change it.
+  static constexpr operand cleared_operand{};
+  const int touched = insn.operands_touched;
+  for (int i = 0; i < touched; ++i) {
+    insn.operands[i] = cleared_operand;
     if (insn.bigs[i].present) insn.bigs[i] = big_snapshot{};
   }
   insn.operands_touched = 0;
+  insn.operand_error = nullptr;
   insn.frag_request_count = 0;
   insn.reloc_request_count = 0;
 }
@@ -285,11 +332,29 @@ void instruction_reset(instruction& insn) {
 void m68k_ip(instruction& insn, char* statement) {
   char* p = statement;
   if (*p == ' ') ++p;
+  // The mnemonic ends at the first blank, tab or the end of the statement.
+  // It is copied as it is scanned (a library copy costs more than these few
+  // letters), leaving out its last dot: move.l is looked up as "movel". A dot
+  // is left out when it is met and put back when another one follows.
   char* mnemonic = p;
   char* dot = nullptr;
-  while (*p && *p != ' ' && *p != '\t') {
-    if (*p == '.') dot = p;
-    ++p;
+  char short_name[32];
+  std::size_t copied = 0;
+  std::size_t dot_at = 0;  // where the left-out dot belongs in the copy
+  for (;; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c <= ' ' && (c == '\0' || c == ' ' || c == '\t')) break;
+    if (c == '.') {
+      if (dot && copied < sizeof short_name) {
+        for (std::size_t i = copied; i > dot_at; --i) short_name[i] = short_name[i - 1];
+        short_name[dot_at] = '.';
+        ++copied;
+      }
+      dot = p;
+      dot_at = copied;
+      continue;
+    }
+    if (copied < sizeof short_name) short_name[copied++] = static_cast<char>(c);
   }
   const std::string_view written(mnemonic, static_cast<std::size_t>(p - mnemonic));
   if (written.empty()) {
@@ -297,22 +362,15 @@ void m68k_ip(instruction& insn, char* statement) {
     return;
   }
 
-  // Looked up without its last dot: move.l as "movel".
   const opcode_variant* first;
-  if (dot) {
-    const auto before = static_cast<std::size_t>(dot - mnemonic);
-    char short_name[32];
-    if (written.size() <= sizeof short_name) {
-      std::memcpy(short_name, mnemonic, before);
-      std::memcpy(short_name + before, dot + 1, written.size() - before - 1);
-      first = opcode_lookup(std::string_view(short_name, written.size() - 1));
-    } else {
-      std::string name(written);
-      name.erase(before, 1);
-      first = opcode_lookup(name);
-    }
-  } else {
+  if (!dot) {
     first = opcode_lookup(written);
+  } else if (written.size() <= sizeof short_name) {
+    first = opcode_lookup(std::string_view(short_name, copied));
+  } else {
+    std::string name(written);
+    name.erase(static_cast<std::size_t>(dot - mnemonic), 1);
+    first = opcode_lookup(name);
   }
   if (!first) {
     insn.error = "Unknown operator";
@@ -390,10 +448,10 @@ void m68k_ip(instruction& insn, char* statement) {
       ok_arch |= v->cpu_mask;
       continue;
     }
-    bool fits = true;
-    for (int i = 0; i < n && fits; ++i)
-      fits = operand_fits(insn.operands[i], v->operand_spec[2 * i], v->operand_spec[2 * i + 1], written);
-    if (fits) chosen = v;
+    bool all_fit = true;
+    for (int i = 0; i < n && all_fit; ++i)
+      all_fit = fits(insn.operands[i], v->operand_spec[2 * i], v->operand_spec[2 * i + 1], written);
+    if (all_fit) chosen = v;
   }
   if (!chosen) {
     if (ok_arch == 0 || (ok_arch & selected_processors))
@@ -404,5 +462,11 @@ void m68k_ip(instruction& insn, char* statement) {
   }
 
   take_variant(insn, *chosen);
-  for (int i = 0; i < n; ++i) encode_operand(insn, i, chosen->operand_spec[2 * i], chosen->operand_spec[2 * i + 1]);
+  for (int i = 0; i < n; ++i) {
+    const char kind = chosen->operand_spec[2 * i];
+    const char placement = chosen->operand_spec[2 * i + 1];
+    if (encode_register_operand(insn, i, kind, placement)) continue;
+    encode_operand(insn, i, kind, placement);
+    if (!insn.operand_error) insn.operand_error = insn.operands[i].error;
+  }
 }

@@ -14,6 +14,8 @@
 
 #include "assembler/m68k/opcodes.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -1650,6 +1652,38 @@ constexpr opcode_directive directives[] = {
 std::unique_ptr<hash_table> loaded_hash;
 std::vector<opcode_variant> loaded_variants;
 
+// The mnemonics found recently. The hash does not change between loads, so
+// a name maps to the same chain until the next load, which empties this
+// table. A name of up to seven bytes is kept packed into a word with its
+// length in the top byte; the table is direct-mapped (a name replaces the
+// one in its slot).
+class recent_lookups {
+ public:
+  static constexpr std::size_t max_length = 7;
+
+  static std::uint64_t key_of(std::string_view name) {
+    std::uint64_t key = static_cast<std::uint64_t>(name.size()) << 56;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+    return key;
+  }
+  const opcode_variant* find(std::uint64_t key) const {
+    const entry& e = entries_[slot(key)];
+    return e.key == key ? e.chain : nullptr;
+  }
+  void remember(std::uint64_t key, const opcode_variant* chain) { entries_[slot(key)] = {key, chain}; }
+  void clear() { entries_.fill({}); }
+
+ private:
+  struct entry {
+    std::uint64_t key = 0;  // 0: empty (no name has length 0 here)
+    const opcode_variant* chain = nullptr;
+  };
+  static std::size_t slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 56); }
+  std::array<entry, 256> entries_{};
+};
+recent_lookups recent;
+
 }  // namespace
 
 std::span<const opcode_entry> opcode_table() { return rows; }
@@ -1735,12 +1769,19 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode) {
   }
 
   loaded_hash = std::move(table);
+  recent.clear();
   loaded_variants = std::move(variants);  // moving keeps the elements in place
 }
 
 const opcode_variant* opcode_lookup(std::string_view mnemonic) {
   if (!loaded_hash) return nullptr;
-  return static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
+  if (mnemonic.empty() || mnemonic.size() > recent_lookups::max_length)
+    return static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
+  const std::uint64_t key = recent_lookups::key_of(mnemonic);
+  if (const opcode_variant* chain = recent.find(key)) return chain;
+  const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
+  if (chain) recent.remember(key, chain);
+  return chain;
 }
 
 const hash_table* opcode_hash() { return loaded_hash.get(); }

@@ -88,6 +88,68 @@ TEST_F(m68k_ip_test, MnemonicErrors) {
   EXPECT_EQ(ip("move.l %d0,%d1").error, nullptr);
 }
 
+// The mnemonic is looked up with its last dot left out, wherever the dot
+// stands and however many there are; long names take the same way.
+TEST_F(m68k_ip_test, MnemonicDots) {
+  struct dot_case {
+    std::string statement;
+    const char* error;
+    w words;
+  };
+  const dot_case cases[] = {
+      // move.l %d0,%d1 is 0x2200 (size 2, destination register 1, both modes 0); nop is 0x4e71.
+      {"move.l %d0,%d1", nullptr, {0x2200}},
+      {"movel. %d0,%d1", nullptr, {0x2200}},
+      {".movel %d0,%d1", nullptr, {0x2200}},
+      {"mo.vel %d0,%d1", nullptr, {0x2200}},
+      {"nop.", nullptr, {0x4e71}},
+      {"n.o.p", "Unknown operator", {}},
+      {"m.o.v.e.l %d0,%d1", "Unknown operator", {}},
+      {"move..l %d0,%d1", "Unknown operator", {}},
+      {".", "Unknown operator", {}},
+      {"..", "Unknown operator", {}},
+      {std::string(31, 'x') + ".", "Unknown operator", {}},
+      {std::string(32, 'x') + ".", "Unknown operator", {}},
+      {std::string(20, '.') + std::string(20, 'x'), "Unknown operator", {}},
+      {std::string(40, 'x') + ".l %d0", "Unknown operator", {}},
+  };
+  for (const dot_case& c : cases) {
+    const instruction& insn = ip(c.statement.c_str());
+    if (c.error)
+      EXPECT_STREQ(insn.error, c.error) << c.statement;
+    else
+      EXPECT_EQ(insn.error, nullptr) << c.statement;
+    EXPECT_EQ(words(insn), c.words) << c.statement;
+  }
+}
+
+// An operand that fails its encoding keeps its message, and the record
+// names the first such operand in operand order for the statement.
+TEST_F(m68k_ip_test, FirstFailedOperandIsNoted) {
+  struct failure_case {
+    const char* statement;
+    int failing;  // the operand whose message the statement gets, -1 none
+  };
+  const failure_case cases[] = {
+      {"move.l %d0,%d1", -1},
+      {"move.l lbl.b,%d0", 0},
+      {"move.l %d0,4.b", 1},
+      {"move.l lbl.b,4.b", 0},
+      {"move.w #0x10000,%d0", 0},
+  };
+  for (const failure_case& c : cases) {
+    const instruction& insn = ip(c.statement);
+    EXPECT_EQ(insn.error, nullptr) << c.statement;
+    if (c.failing < 0) {
+      EXPECT_EQ(insn.operand_error, nullptr) << c.statement;
+      continue;
+    }
+    ASSERT_NE(insn.operand_error, nullptr) << c.statement;
+    EXPECT_EQ(insn.operand_error, insn.operands[c.failing].error) << c.statement;
+    for (int i = 0; i < c.failing; ++i) EXPECT_EQ(insn.operands[i].error, nullptr) << c.statement;
+  }
+}
+
 // Where each fixup request points: at the field itself, also after a word
 // inserted behind the fixed opcode words (register masks, immediates of
 // "#" operands), which moves the requests of later words along.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -903,6 +904,67 @@ TEST(opcode_hash, small_tables_load) {
   EXPECT_EQ(dc->operand_count, 1);
   EXPECT_EQ(opcode_hash()->used(), 5u);
   opcode_hash_load(false);
+}
+
+// opcode_lookup remembers recent names; every answer is the hash's own, for
+// every name of the tables, case variants, near misses (a byte more or
+// less, embedded NULs, long names) in repeated and mixed order, and after a
+// load that changes what names map to (MRI branches, a small table).
+void expect_lookups_match_the_hash(const std::vector<std::string>& names, std::mt19937& random) {
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& name : names) {
+      const void* expected = hash_lookup(opcode_hash(), name);
+      EXPECT_EQ(opcode_lookup(name), expected) << "`" << name << "' round " << round;
+    }
+    std::vector<std::string> shuffled = names;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (const std::string& name : shuffled) EXPECT_EQ(opcode_lookup(name), hash_lookup(opcode_hash(), name)) << name;
+  }
+}
+
+TEST(opcode_hash, remembered_lookups_are_the_hash_answers) {
+  std::vector<std::string> names;
+  for (const opcode_entry& row : opcode_table()) names.emplace_back(row.mnemonic);
+  for (const opcode_alias& a : opcode_aliases()) names.emplace_back(a.alias);
+  for (const opcode_alias& a : mri_branch_aliases()) names.emplace_back(a.alias);
+  for (const opcode_alias& a : unsigned_condition_aliases()) names.emplace_back(a.alias);
+  for (const opcode_alias& a : mri_unsigned_branch_aliases()) names.emplace_back(a.alias);
+  for (const opcode_directive& d : opcode_directives()) names.emplace_back(d.name);
+  const std::size_t table_names = names.size();
+  for (std::size_t i = 0; i < table_names; ++i) {
+    std::string upper = names[i];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(upper);
+    names.push_back(names[i] + "x");
+    names.push_back(names[i].substr(0, names[i].size() - 1));
+    names.push_back(names[i] + std::string(1, '\0'));
+    names.push_back(std::string(1, '\0') + names[i]);
+  }
+  for (const char* extra : {"", "a", "\xff\xff\xff\xff\xff\xff\xff", "\xff\xff\xff\xff\xff\xff\xff\xff", "fmovemx", "fmovemxx",
+                            "movel\0", "averyveryverylongmnemonic"})
+    names.emplace_back(extra);
+  // Random byte strings of up to nine bytes.
+  std::mt19937 random(68851);
+  for (int i = 0; i < 3000; ++i) {
+    std::string name(std::uniform_int_distribution<std::size_t>(0, 9)(random), '\0');
+    for (char& c : name) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    names.push_back(name);
+  }
+
+  opcode_hash_load(false);
+  expect_lookups_match_the_hash(names, random);
+  // MRI mode gives the unsized branch names other chains: no answer of
+  // the previous load may survive.
+  const opcode_variant* word_branch = opcode_lookup("bra");
+  opcode_hash_load(true);
+  EXPECT_NE(opcode_lookup("bra"), word_branch);
+  expect_lookups_match_the_hash(names, random);
+  opcode_sources s{{tiny_rows, 2}, good_alias, missing_mri, clashing_directive};
+  opcode_hash_load(s, false);
+  EXPECT_EQ(opcode_lookup("movel"), nullptr);
+  expect_lookups_match_the_hash(names, random);
+  opcode_hash_load(false);
+  expect_lookups_match_the_hash(names, random);
 }
 
 }  // namespace

@@ -1,0 +1,537 @@
+// The variant matcher's operand test against the straightforward one it
+// replaced (kept here as the reference): every kind letter and placement of
+// the opcode table, on the operands of the end-to-end case tables, on filled
+// operand shapes and on random operand records, under the settings the test
+// reads (quick optimisation, -S, the processor's control registers), gives
+// the same answer and leaves the same record (the register-list kinds
+// rewrite their operand). And the inline encoding of register operands
+// against encode_operand, over the same kinds and operands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "assembler/core/expr.h"
+#include "assembler/core/frags.h"
+#include "assembler/core/messages.h"
+#include "assembler/core/symbols.h"
+#include "assembler/m68k/m68k.h"
+#include "assembler/m68k/m68k_encode.h"
+#include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/m68k_options.h"
+#include "assembler/m68k/opcodes.h"
+#include "assembler/m68k/operands.h"
+#include "assembler/m68k/registers.h"
+
+namespace {
+
+class assembler_environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    symbol_begin();
+    frag_start();
+    subsections_begin();
+    expr_init();
+    m68k_init_after_args();
+    subseg_set_rest(seg_text, 0);
+    md_begin();
+  }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new assembler_environment);
+
+// ---- The reference: the operand test as it was, one kind after another.
+
+namespace reference {
+
+bool is_memory_mode(operand_mode m) {
+  return m == mode_disp || m == mode_index || m == mode_mem_postindexed || m == mode_mem_preindexed;
+}
+bool has_pc_base(const operand& op) { return is_memory_mode(op.mode) && (op.reg == reg_pc || op.reg == reg_zpc); }
+
+constexpr unsigned bit(operand_mode m) { return 1u << m; }
+constexpr unsigned memory_bits =
+    bit(mode_disp) | bit(mode_index) | bit(mode_mem_postindexed) | bit(mode_mem_preindexed);
+struct ea_kind {
+  char kind;
+  unsigned modes;
+  bool pc_allowed;
+};
+constexpr unsigned all_but_registers = bit(mode_immediate) | bit(mode_absolute) | bit(mode_data_reg) |
+                                       bit(mode_addr_reg) | bit(mode_addr_indirect) | bit(mode_postinc) |
+                                       bit(mode_predec) | memory_bits;
+constexpr ea_kind ea_kinds[] = {
+    {'!', bit(mode_absolute) | bit(mode_addr_indirect) | memory_bits, true},
+    {'`', bit(mode_absolute) | bit(mode_predec) | memory_bits, true},
+    {'$', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
+              bit(mode_absolute) | memory_bits, false},
+    {'%', bit(mode_data_reg) | bit(mode_addr_reg) | bit(mode_addr_indirect) | bit(mode_postinc) |
+              bit(mode_predec) | bit(mode_absolute) | memory_bits, false},
+    {'&', bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false},
+    {'*', all_but_registers, true},
+    {'/', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, true},
+    {';', all_but_registers & ~bit(mode_addr_reg), true},
+    {'?', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_absolute) | memory_bits, false},
+    {'@', bit(mode_data_reg) | bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) |
+              bit(mode_absolute) | memory_bits, true},
+    {'~', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
+     false},
+    {'|', bit(mode_addr_indirect) | bit(mode_postinc) | bit(mode_predec) | bit(mode_absolute) | memory_bits,
+     true},
+};
+const ea_kind* find_ea_kind(char kind) {
+  for (const ea_kind& k : ea_kinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+bool is_movec_register(std::int32_t reg) {
+  for (std::string_view name : control_reg_list())
+    for (const register_name& r : register_names())
+      if (r.name == name && r.number == reg && reg > 0 && reg < 128) return true;
+  return false;
+}
+
+bool is_register(const operand& op, std::int32_t reg) { return op.mode == mode_control_reg && op.reg == reg; }
+bool is_control_in(const operand& op, std::int32_t first, std::int32_t last) {
+  return op.mode == mode_control_reg && op.reg >= first && op.reg <= last;
+}
+std::uint32_t register_bit(std::int32_t reg) { return std::uint32_t{1} << (reg - 1); }
+
+bool fits_register_list(operand& op, char placement) {
+  switch (op.mode) {
+    case mode_data_reg:
+    case mode_addr_reg:
+    case mode_fp_reg:
+      if (placement == '8') return false;
+      if (placement == '3' && op.mode != mode_fp_reg) return false;
+      op.mask = register_bit(op.reg);
+      op.mode = mode_reg_list;
+      return true;
+    case mode_control_reg:
+      if (placement != '8') return false;
+      op.mode = mode_reg_list;
+      switch (op.reg) {
+        case reg_fpiar: op.mask = std::uint32_t{1} << 24; return true;
+        case reg_fpsr: op.mask = std::uint32_t{1} << 25; return true;
+        case reg_fpcr: op.mask = std::uint32_t{1} << 26; return true;
+        default: return false;
+      }
+    case mode_absolute:
+      if (op.disp.size != 0 || op.disp.exp.op != expr_kind::constant) return false;
+      op.mask = static_cast<std::uint32_t>(op.disp.exp.number);
+      op.mode = mode_reg_list;
+      return true;
+    case mode_reg_list:
+      if (placement == '8' && (op.mask & 0x00ffffff)) return false;
+      if (placement == '3' && (op.mask & 0x07000000)) return false;
+      return true;
+    default: return false;
+  }
+}
+
+bool operand_fits(operand& op, char kind, char placement, std::string_view mnemonic) {
+  if (const ea_kind* k = find_ea_kind(kind)) {
+    if (op.mode <= mode_none || op.mode > mode_reg_list) return false;
+    if (!(k->modes & bit(op.mode))) return false;
+    return k->pc_allowed || !has_pc_base(op);
+  }
+  const expression& e = op.disp.exp;
+  const bool immediate = op.mode == mode_immediate;
+  switch (kind) {
+    case '#':
+      if (!immediate) return false;
+      if (placement == 'b' || placement == 'w' || placement == 'W') {
+        if (e.op == expr_kind::big) return false;
+        if (e.op == expr_kind::constant) {
+          const std::int32_t v = e.number;
+          if (placement == 'b' && (v < -255 || v > 255)) return false;
+          if (placement == 'w' && (v < -65536 || v > 65535)) return false;
+          if (placement == 'W' && (v < -32768 || v > 32767)) return false;
+        }
+      }
+      return true;
+    case '^':
+    case 'T':
+    case 'k': return immediate;
+    case 'M':
+      if (!immediate || e.op != expr_kind::constant || e.number < -128 || e.number > 127) return false;
+      return quick_optimize || (mnemonic.size() > 3 && mnemonic[3] == 'q') ||
+             (mnemonic.size() > 4 && mnemonic[4] == 'q');
+    case 'Q':
+      if (!immediate || e.op != expr_kind::constant || e.number < 1 || e.number > 8) return false;
+      if (!quick_optimize && (mnemonic.starts_with("add") || mnemonic.starts_with("sub")))
+        return mnemonic.size() > 3 && mnemonic[3] == 'q';
+      return true;
+    case 't': return immediate && e.op == expr_kind::constant && e.number >= 0 && e.number <= 7;
+    case 'O': return op.mode == mode_data_reg || immediate;
+    case '+': return op.mode == mode_postinc;
+    case '-': return op.mode == mode_predec;
+    case 'A': return op.mode == mode_addr_reg;
+    case 'a': return op.mode == mode_addr_indirect;
+    case 'd': return op.mode == mode_disp && is_addr_reg(op.reg);
+    case 'D': return op.mode == mode_data_reg;
+    case 'R': return op.mode == mode_data_reg || op.mode == mode_addr_reg;
+    case 'r':
+      if (op.mode == mode_addr_indirect) return true;
+      return op.mode == mode_index && (op.reg == 0 || op.reg == reg_za0) &&
+             op.disp.exp.op == expr_kind::absent && op.index_reg >= reg_d0 && op.index_reg <= reg_a7 &&
+             op.index_size == 0 && op.index_scale == 1;
+    case 'F': return op.mode == mode_fp_reg;
+    case 'I': return is_control_in(op, reg_cop0, reg_cop7);
+    case 'J': return op.mode == mode_control_reg && is_movec_register(op.reg);
+    case 'L':
+    case 'l': return fits_register_list(op, placement);
+    case 's': return is_control_in(op, reg_fpiar, reg_fpcr);
+    case 'S': return is_register(op, reg_sr);
+    case 'C': return is_register(op, reg_ccr);
+    case 'U': return is_register(op, reg_usp);
+    case 'V': return is_register(op, reg_val);
+    case 'Y': return is_register(op, reg_psr);
+    case 'Z': return is_register(op, reg_pcsr);
+    case 'f': return is_register(op, reg_sfc) || is_register(op, reg_dfc);
+    case 'c':
+      return is_register(op, reg_nc) || is_register(op, reg_dc) || is_register(op, reg_ic) ||
+             is_register(op, reg_bc);
+    case '0': return is_register(op, reg_tc);
+    case '1': return is_register(op, reg_ac);
+    case '2': return is_register(op, reg_cal) || is_register(op, reg_val) || is_register(op, reg_scc);
+    case 'W': return is_register(op, reg_drp) || is_register(op, reg_srp) || is_register(op, reg_crp);
+    case 'X': return is_control_in(op, reg_bad0, reg_bac0 + 7);
+    case '3': return is_register(op, reg_tt0) || is_register(op, reg_tt1);
+    case '_': return op.mode == mode_absolute;
+    case 'B': return op.mode == mode_absolute && !(no_jbsr_relax && mnemonic.starts_with("jbsr"));
+    default: ADD_FAILURE() << "kind " << kind << " is not in the reference"; return false;
+  }
+}
+
+}  // namespace reference
+
+// ---- The comparison.
+
+// The kind letter and placement pairs of the opcode table.
+std::vector<std::pair<char, char>> table_kinds() {
+  std::set<std::pair<char, char>> pairs;
+  for (const opcode_entry& row : opcode_table())
+    for (const char* s = row.operand_spec; s[0] && s[1]; s += 2) pairs.insert({s[0], s[1]});
+  return {pairs.begin(), pairs.end()};
+}
+
+bool same_record(const operand& a, const operand& b) {
+  auto same_exp = [](const sized_expression& x, const sized_expression& y) {
+    return x.size == y.size && x.exp.op == y.exp.op && x.exp.number == y.exp.number &&
+           x.exp.add_symbol == y.exp.add_symbol && x.exp.op_symbol == y.exp.op_symbol &&
+           x.exp.is_unsigned == y.exp.is_unsigned;
+  };
+  return a.mode == b.mode && a.reg == b.reg && a.mask == b.mask && a.error == b.error &&
+         a.index_reg == b.index_reg && a.index_size == b.index_size && a.index_scale == b.index_scale &&
+         same_exp(a.disp, b.disp) && same_exp(a.outer_disp, b.outer_disp);
+}
+
+// Mnemonics as written that the quick and jbsr tests look at.
+constexpr std::string_view mnemonics[] = {"move.l", "moveq", "add.l", "addq.w", "addql", "sub.w", "subq.l",
+                                          "mov3q", "jbsr", "jbsr.l", "bra", "cmp.w"};
+
+// Every kind and placement of the table on `op`, both ways; the kinds whose
+// test reads the mnemonic or a setting (quick forms, -S) under each
+// combination of them. Returns how many pairs fit.
+int expect_same_everywhere(const operand& op, const std::vector<std::pair<char, char>>& kinds,
+                           const std::string& what) {
+  int fitting = 0;
+  const bool saved_quick = quick_optimize;
+  const bool saved_jbsr = no_jbsr_relax;
+  auto compare = [&](char kind, char placement, std::string_view mnemonic, int setting) {
+    quick_optimize = setting & 1;
+    no_jbsr_relax = setting & 2;
+    operand old_way = op;
+    operand new_way = op;
+    const bool expected = reference::operand_fits(old_way, kind, placement, mnemonic);
+    const bool got = operand_fits(new_way, kind, placement, mnemonic);
+    EXPECT_EQ(got, expected) << what << " kind " << kind << placement << " mnemonic " << mnemonic
+                             << " setting " << setting;
+    EXPECT_TRUE(same_record(old_way, new_way)) << what << " kind " << kind << placement;
+    fitting += got;
+  };
+  for (auto [kind, placement] : kinds) {
+    if (kind == 'M' || kind == 'Q' || kind == 'B') {
+      for (int setting = 0; setting < 4; ++setting)
+        for (std::string_view mnemonic : mnemonics) compare(kind, placement, mnemonic, setting);
+    } else {
+      compare(kind, placement, mnemonics[0], 1);
+    }
+  }
+  quick_optimize = saved_quick;
+  no_jbsr_relax = saved_jbsr;
+  return fitting;
+}
+
+// Parses an operand text as a statement's operand field would be.
+bool parse(const std::string& text, operand& op) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  op = operand{};
+  testing::internal::CaptureStderr();
+  operand_split(buffer.data(), op);
+  testing::internal::GetCapturedStderr();
+  return !op.error;
+}
+
+// The operand fields of a case table's source line: the text after the
+// mnemonic cut at commas outside parentheses and brackets.
+void add_operand_fields(const std::string& line, std::vector<std::string>& out) {
+  std::size_t p = line.find_first_not_of(" \t");
+  if (p == std::string::npos) return;
+  std::size_t word_end = line.find_first_of(" \t", p);
+  if (word_end == std::string::npos) return;
+  if (line[word_end - 1] == ':') {
+    p = line.find_first_not_of(" \t", word_end);
+    if (p == std::string::npos) return;
+    word_end = line.find_first_of(" \t", p);
+    if (word_end == std::string::npos) return;
+  }
+  std::size_t start = line.find_first_not_of(" \t", word_end);
+  if (start == std::string::npos) return;
+  std::string rest = line.substr(start);
+  if (std::size_t comment = rest.find('|'); comment != std::string::npos) rest.resize(comment);
+  int depth = 0;
+  std::string field;
+  for (char c : rest) {
+    if (c == '(' || c == '[') ++depth;
+    if (c == ')' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      out.push_back(field);
+      field.clear();
+      continue;
+    }
+    field += c;
+  }
+  out.push_back(field);
+}
+
+// Processors whose control-register lists differ.
+constexpr unsigned processors[] = {cpu_68000, cpu_68020, cpu_68040, cpu_68060, cpu_cpu32};
+
+class m68k_match : public testing::Test {
+ protected:
+  void SetUp() override { saved_ = selected_processors; }
+  void TearDown() override {
+    selected_processors = saved_;
+    select_control_registers();
+  }
+  static void select(unsigned cpu) {
+    selected_processors = cpu;
+    select_control_registers();
+  }
+
+ private:
+  unsigned saved_ = 0;
+};
+
+TEST_F(m68k_match, same_as_the_reference_on_the_case_tables) {
+  std::vector<std::string> texts;
+  const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
+    if (entry.path().extension() != ".t") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("| ")) add_operand_fields(line.substr(2), texts);
+  }
+  std::set<std::string> unique(texts.begin(), texts.end());
+  std::vector<operand> operands;
+  for (const std::string& text : unique)
+    if (operand op; parse(text, op)) operands.push_back(op);
+  ASSERT_GT(operands.size(), 500u);
+  const auto kinds = table_kinds();
+  int fitting = 0;
+  for (unsigned cpu : {cpu_68020, cpu_68060}) {
+    select(cpu);
+    for (const operand& op : operands) fitting += expect_same_everywhere(op, kinds, "case-table operand");
+  }
+  EXPECT_GT(fitting, 0);
+}
+
+// Each register (the special ones included) and value in the shapes of
+// every mode, on each processor.
+TEST_F(m68k_match, same_as_the_reference_on_filled_shapes) {
+  static const char* const shapes[] = {"R", "#E", "E", "(R)", "(R)+", "-(R)", "E(R)", "(E,R,R)", "(R,R)",
+                                       "([E,R],R,E)", "([E,R,R],E)", "R-R/R", "R/R", "E.w", "E:l"};
+  static const char* const registers[] = {
+      "%d0", "%d7", "%a0", "%sp", "%fp3", "%pc", "%zpc", "%za0", "%zd2", "%sr", "%ccr", "%usp", "%fpcr",
+      "%fpsr", "%fpiar", "%vbr", "%cacr", "%msp", "%isp", "%sfc", "%dfc", "%tc", "%ac", "%cal", "%val",
+      "%scc", "%crp", "%srp", "%drp", "%psr", "%pcsr", "%bad0", "%bac7", "%tt0", "%tt1", "%nc", "%dc",
+      "%ic", "%bc", "%cop0", "%cop7", "%mmusr", "%urp", "%buscr", "%pcr", "%itt0", "%dtt1", "%d1.l*4",
+  };
+  static const char* const values[] = {"0", "1", "7", "8", "9", "-1", "127", "128", "-128", "-129",
+                                       "255", "256", "-255", "-256", "32767", "32768", "-32768",
+                                       "-32769", "65535", "65536", "-65536", "-65537", "lbl", "0x10000ffff",
+                                       "1.5", "0e2.5", "15", "4095"};
+  std::vector<operand> operands;
+  for (const char* shape : shapes)
+    for (const char* r : registers)
+      for (const char* v : values) {
+        std::string text;
+        bool used_value = false;
+        for (const char* c = shape; *c; ++c) {
+          if (*c == 'R') text += r;
+          else if (*c == 'E') text += v, used_value = true;
+          else text += *c;
+        }
+        if (operand op; parse(text, op)) operands.push_back(op);
+        if (!used_value && v != values[0]) break;  // the same text again
+      }
+  ASSERT_GT(operands.size(), 1000u);
+  // All kinds on one processor; on the others only the control-register
+  // kind, the one whose test depends on the processor.
+  const auto kinds = table_kinds();
+  std::vector<std::pair<char, char>> movec_kinds;
+  for (auto k : kinds)
+    if (k.first == 'J') movec_kinds.push_back(k);
+  ASSERT_FALSE(movec_kinds.empty());
+  for (unsigned cpu : processors) {
+    select(cpu);
+    for (const operand& op : operands)
+      expect_same_everywhere(op, cpu == processors[0] ? kinds : movec_kinds, "shape operand");
+    if (HasFailure()) return;
+  }
+}
+
+// Records no parse makes: every mode number (and ones past the last),
+// bases and index registers of every kind, each kind of value.
+TEST_F(m68k_match, same_as_the_reference_on_random_records) {
+  static const std::int32_t registers[] = {0,      reg_d0,  reg_d0 + 7, reg_a0, reg_a0 + 7, reg_fp0,
+                                           reg_pc, reg_zpc, reg_za0,    reg_zd0, reg_sr,    reg_ccr,
+                                           reg_usp, reg_fpiar, reg_fpsr, reg_fpcr, reg_tc,  reg_cop0,
+                                           reg_cop0 + 7, reg_bad0, reg_bac0 + 7, reg_tt1, reg_sfc, reg_vbr};
+  static const expr_kind values[] = {expr_kind::absent, expr_kind::constant, expr_kind::symbol, expr_kind::big,
+                                     expr_kind::add};
+  static const std::int32_t numbers[] = {0, 1, 7, 8, -128, 127, 255, -256, 65535, -65537, 0x7000000, -1};
+  std::mt19937 random(68881);
+  auto pick = [&](const auto& table) {
+    return table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(random)];
+  };
+  const auto kinds = table_kinds();
+  for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+    select(pick(processors));
+    operand op;
+    op.mode = static_cast<operand_mode>(std::uniform_int_distribution<int>(0, 17)(random));
+    op.reg = pick(registers);
+    // A register operand holds a register of its own kind (a list is made
+    // of its number).
+    const std::int32_t number = std::uniform_int_distribution<std::int32_t>(0, 7)(random);
+    if (op.mode == mode_data_reg) op.reg = reg_d0 + number;
+    if (op.mode == mode_addr_reg) op.reg = reg_a0 + number;
+    if (op.mode == mode_fp_reg) op.reg = reg_fp0 + number;
+    op.mask = static_cast<std::uint32_t>(random());
+    op.index_reg = pick(registers);
+    op.index_size = std::uniform_int_distribution<int>(0, 3)(random);
+    op.index_scale = 1 << std::uniform_int_distribution<int>(0, 3)(random);
+    op.disp.size = std::uniform_int_distribution<int>(0, 3)(random);
+    op.disp.exp.op = pick(values);
+    op.disp.exp.number = pick(numbers);
+    expect_same_everywhere(op, kinds, "record " + std::to_string(i));
+  }
+}
+
+// ---- Register operands encoded inline against encode_operand.
+
+struct encoded {
+  bool taken = false;
+  instruction insn;
+};
+
+// Operand `op` as operand 0 or 1 of a record whose opcode words are
+// `opcode`, by the inline path (when it takes it) and by encode_operand.
+void expect_same_encoding(const operand& op, char kind, char placement, std::uint32_t opcode, int index,
+                          const std::string& what) {
+  auto prepared = [&] {
+    encoded e;
+    e.insn.words[0] = static_cast<std::uint16_t>(opcode >> 16);
+    e.insn.words[1] = static_cast<std::uint16_t>(opcode);
+    e.insn.word_count = 1;
+    e.insn.word_total = 1;
+    e.insn.operand_count = index + 1;
+    e.insn.operands[index] = op;
+    return e;
+  };
+  encoded inline_way = prepared();
+  inline_way.taken = encode_register_operand(inline_way.insn, index, kind, placement);
+  encoded full_way = prepared();
+  if (!inline_way.taken) {
+    // Nothing changed.
+    EXPECT_EQ(inline_way.insn.words[0], full_way.insn.words[0]) << what;
+    EXPECT_EQ(inline_way.insn.words[1], full_way.insn.words[1]) << what;
+    return;
+  }
+  encode_operand(full_way.insn, index, kind, placement);
+  const instruction& a = full_way.insn;
+  const instruction& b = inline_way.insn;
+  for (int i = 0; i < max_words; ++i) EXPECT_EQ(a.words[i], b.words[i]) << what << " word " << i;
+  EXPECT_EQ(a.word_total, b.word_total) << what;
+  EXPECT_EQ(a.word_count, b.word_count) << what;
+  EXPECT_EQ(a.reloc_request_count, b.reloc_request_count) << what;
+  EXPECT_EQ(a.frag_request_count, b.frag_request_count) << what;
+  EXPECT_EQ(a.error, b.error) << what;
+  EXPECT_TRUE(same_record(a.operands[index], b.operands[index])) << what;
+}
+
+TEST_F(m68k_match, register_operands_encode_inline_as_encode_operand_does) {
+  std::vector<operand> operands;
+  for (int mode = mode_none; mode <= mode_reg_list + 2; ++mode)
+    for (std::int32_t reg = 0; reg <= reg_fp0 + 8; ++reg) {
+      operand op;
+      op.mode = static_cast<operand_mode>(mode);
+      op.reg = reg;
+      op.index_reg = reg_zd0;
+      op.index_scale = 1;
+      op.disp.exp.op = expr_kind::absent;
+      op.outer_disp.exp.op = expr_kind::absent;
+      operands.push_back(op);
+    }
+  for (const char* text : {"%d0", "%d7", "%a0", "%sp", "(%a3)", "(%a7)+", "-(%a1)", "%fp2", "%sr", "%usp"})
+    if (operand op; parse(text, op)) operands.push_back(op);
+  const auto kinds = table_kinds();
+  std::mt19937 random(68020);
+  int taken = 0;
+  for (auto [kind, placement] : kinds)
+    for (const operand& op : operands) {
+      // The inline path only ever takes register modes, which encode_operand
+      // encodes without messages; the other modes are only checked to be
+      // left alone.
+      const std::uint32_t opcode = static_cast<std::uint32_t>(random());
+      const std::string what = std::string("kind ") + kind + placement + " mode " + std::to_string(op.mode) +
+                               " reg " + std::to_string(op.reg);
+      for (int index : {0, 1}) expect_same_encoding(op, kind, placement, opcode, index, what);
+      operand copy = op;
+      instruction probe;
+      probe.operands[0] = copy;
+      taken += encode_register_operand(probe, 0, kind, placement);
+    }
+  EXPECT_GT(taken, 0);
+}
+
+// The common register forms do take the inline path.
+TEST_F(m68k_match, common_register_forms_take_the_inline_path) {
+  struct form {
+    const char* text;
+    char kind;
+    char placement;
+  };
+  const form forms[] = {{"%d3", '*', 'l'}, {"%a5", '*', 'w'}, {"(%a2)", '$', 'd'}, {"(%a2)+", '*', 's'},
+                        {"-(%sp)", '%', 'd'}, {"%d1", 'D', 'd'}, {"%a0", 'A', 'd'}, {"%d2", 'D', 's'},
+                        {"%a4", 'R', 'd'}, {"(%a1)+", '+', 's'}};
+  for (const form& f : forms) {
+    operand op;
+    ASSERT_TRUE(parse(f.text, op)) << f.text;
+    instruction insn;
+    insn.operands[0] = op;
+    EXPECT_TRUE(encode_register_operand(insn, 0, f.kind, f.placement)) << f.text;
+    expect_same_encoding(op, f.kind, f.placement, 0x20000000, 0, f.text);
+  }
+}
+
+}  // namespace
