@@ -1,13 +1,21 @@
-// Growable memory pools: records are taken from blocks obtained from the
-// allocation routine and are never freed one by one; the blocks go when the
-// pool itself goes (at the end of the run). The last object of a pool may
-// still grow at the pool's end: the "open object". Frag bytes are such open
-// objects, so frag code checks room() first and never lets one move.
+// Growable memory pools: records are taken from blocks and are never freed
+// one by one; the blocks go when the pool itself goes (at the end of the
+// run). The last object of a pool may still grow at the pool's end: the
+// "open object". Frag bytes are such open objects, so frag code checks
+// room() first and never lets one move.
+//
+// Where a block ends decides where the frag code starts a new frag, and
+// that is visible (two labels in one frag have a difference known at once),
+// so block sizes follow a fixed rule of the block size and the request
+// alone. The blocks themselves are cut one after the other from large
+// chunks, obtained with few system calls and, once the pool is large, as
+// huge pages where the host offers them (far fewer page faults).
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class memory_pool {
@@ -57,12 +65,36 @@ class memory_pool {
   std::size_t alignment() const { return alignment_; }
 
  private:
-  struct block_free {
-    void operator()(char* p) const { std::free(p); }
+  // A chunk is either from the allocation routine or mapped directly.
+  class chunk {
+   public:
+    chunk(char* base, std::size_t size, bool mapped) : base_(base), size_(size), mapped_(mapped) {}
+    chunk(chunk&& other) noexcept
+        : base_(std::exchange(other.base_, nullptr)), size_(other.size_), mapped_(other.mapped_) {}
+    chunk& operator=(chunk&& other) noexcept {
+      std::swap(base_, other.base_);
+      std::swap(size_, other.size_);
+      std::swap(mapped_, other.mapped_);
+      return *this;
+    }
+    chunk(const chunk&) = delete;
+    chunk& operator=(const chunk&) = delete;
+    ~chunk();
+
+   private:
+    char* base_;
+    std::size_t size_;
+    bool mapped_;
   };
   void new_block(std::size_t at_least);
+  // size bytes starting on a multiple of default_alignment, as the
+  // allocation routine would give them.
+  char* take_block(std::size_t size);
 
-  std::vector<std::unique_ptr<char, block_free>> blocks_;
+  std::vector<chunk> chunks_;
+  char* chunk_next_ = nullptr;
+  char* chunk_limit_ = nullptr;
+  std::size_t next_chunk_size_ = 0;
   std::size_t block_size_ = 5000;
   std::size_t alignment_ = default_alignment;
   char* object_base_ = nullptr;
