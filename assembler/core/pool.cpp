@@ -6,10 +6,6 @@
 
 #include "assembler/core/messages.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 memory_pool notes_pool;
 
 namespace {
@@ -25,44 +21,8 @@ char* align_up(char* p, std::size_t alignment, char* limit) {
 // the largest size; a larger block gets a chunk of its own.
 constexpr std::size_t first_chunk_size = std::size_t{64} << 10;
 constexpr std::size_t largest_chunk_size = std::size_t{8} << 20;
-// From this size on a chunk is mapped on its own, aligned to the host's huge
-// page, and offered to the kernel for huge pages.
-constexpr std::size_t huge_page_size = std::size_t{2} << 20;
-
-// A mapped chunk of size bytes (a multiple of huge_page_size) on a huge-page
-// boundary, or null.
-char* map_chunk(std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Map one huge page more and trim both ends to the boundary.
-  const std::size_t span = size + huge_page_size;
-  void* mem = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mem == MAP_FAILED) return nullptr;
-  char* raw = static_cast<char*>(mem);
-  const auto value = reinterpret_cast<std::uintptr_t>(raw);
-  const std::size_t head = (huge_page_size - value % huge_page_size) % huge_page_size;
-  if (head) munmap(raw, head);
-  if (huge_page_size - head) munmap(raw + head + size, huge_page_size - head);
-  char* base = raw + head;
-  madvise(base, size, MADV_HUGEPAGE);  // only a hint: refused, small pages serve
-  return base;
-#else
-  (void)size;
-  return nullptr;
-#endif
-}
 
 }  // namespace
-
-memory_pool::chunk::~chunk() {
-  if (!base_) return;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (mapped_) {
-    munmap(base_, size_);
-    return;
-  }
-#endif
-  std::free(base_);
-}
 
 char* memory_pool::take_block(std::size_t size) {
   constexpr std::size_t unit = default_alignment;
@@ -70,16 +30,9 @@ char* memory_pool::take_block(std::size_t size) {
   if (static_cast<std::size_t>(chunk_limit_ - chunk_next_) < rounded) {
     next_chunk_size_ = next_chunk_size_ ? std::min(2 * next_chunk_size_, largest_chunk_size)
                                         : first_chunk_size;
-    std::size_t chunk_size = std::max(next_chunk_size_, rounded);
-    char* base = nullptr;
-    bool mapped = false;
-    if (chunk_size >= huge_page_size) {
-      chunk_size = (chunk_size + huge_page_size - 1) / huge_page_size * huge_page_size;
-      base = map_chunk(chunk_size);
-      mapped = base != nullptr;
-    }
-    if (!base) base = static_cast<char*>(xmalloc(chunk_size));
-    chunks_.emplace_back(base, chunk_size, mapped);
+    const std::size_t chunk_size = std::max(next_chunk_size_, rounded);
+    char* base = static_cast<char*>(xmalloc(chunk_size));
+    chunks_.emplace_back(base);
     chunk_next_ = base;
     chunk_limit_ = base + chunk_size;
   }

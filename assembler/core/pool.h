@@ -8,14 +8,13 @@
 // that is visible (two labels in one frag have a difference known at once),
 // so block sizes follow a fixed rule of the block size and the request
 // alone. The blocks themselves are cut one after the other from large
-// chunks, obtained with few system calls and, once the pool is large, as
-// huge pages where the host offers them (far fewer page faults).
+// chunks: few calls of the allocation routine, and the records of a pool
+// lie together in memory, in the order they were made.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class memory_pool {
@@ -65,33 +64,15 @@ class memory_pool {
   std::size_t alignment() const { return alignment_; }
 
  private:
-  // A chunk is either from the allocation routine or mapped directly.
-  class chunk {
-   public:
-    chunk(char* base, std::size_t size, bool mapped) : base_(base), size_(size), mapped_(mapped) {}
-    chunk(chunk&& other) noexcept
-        : base_(std::exchange(other.base_, nullptr)), size_(other.size_), mapped_(other.mapped_) {}
-    chunk& operator=(chunk&& other) noexcept {
-      std::swap(base_, other.base_);
-      std::swap(size_, other.size_);
-      std::swap(mapped_, other.mapped_);
-      return *this;
-    }
-    chunk(const chunk&) = delete;
-    chunk& operator=(const chunk&) = delete;
-    ~chunk();
-
-   private:
-    char* base_;
-    std::size_t size_;
-    bool mapped_;
+  struct chunk_free {
+    void operator()(char* p) const { std::free(p); }
   };
   void new_block(std::size_t at_least);
   // size bytes starting on a multiple of default_alignment, as the
   // allocation routine would give them.
   char* take_block(std::size_t size);
 
-  std::vector<chunk> chunks_;
+  std::vector<std::unique_ptr<char, chunk_free>> chunks_;
   char* chunk_next_ = nullptr;
   char* chunk_limit_ = nullptr;
   std::size_t next_chunk_size_ = 0;
