@@ -105,13 +105,7 @@ fixup* fix_new_expression(frag* f, std::int32_t where, int size, expression& e, 
   return fix_new_internal(f, where, size, add, sub, offset, pcrel, reloc_type);
 }
 
-void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count) {
-  if (count < 1 || count > 4) internal_abort("write", __LINE__, "number_to_chars_bigendian");
-  for (int i = count - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>(value & 0xff);
-    value >>= 8;
-  }
-}
+void number_to_chars_bad_count() { internal_abort("write", __LINE__, "number_to_chars_bigendian"); }
 
 std::int32_t relax_padding(std::uint32_t address, int power) {
   if (power <= 0) return 0;
