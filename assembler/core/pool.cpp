@@ -6,6 +6,10 @@
 
 #include "assembler/core/messages.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 memory_pool notes_pool;
 
 namespace {
@@ -21,6 +25,23 @@ char* align_up(char* p, std::size_t alignment, char* limit) {
 // the largest size; a larger block gets a chunk of its own.
 constexpr std::size_t first_chunk_size = std::size_t{64} << 10;
 constexpr std::size_t largest_chunk_size = std::size_t{8} << 20;
+// In large chunks the pages are made present ahead of use, this many bytes
+// at a time: one system call instead of a page fault for every page.
+constexpr std::size_t populate_step = std::size_t{1} << 20;
+constexpr std::size_t page_size = 4096;
+
+// Makes the whole pages of [from, to) present and writable where the host
+// can; only a hint, so a refusal changes nothing.
+void populate(char* from, char* to) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto first = (reinterpret_cast<std::uintptr_t>(from) + page_size - 1) & ~(page_size - 1);
+  const auto last = reinterpret_cast<std::uintptr_t>(to) & ~(page_size - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
 
 }  // namespace
 
@@ -35,9 +56,16 @@ char* memory_pool::take_block(std::size_t size) {
     chunks_.emplace_back(base);
     chunk_next_ = base;
     chunk_limit_ = base + chunk_size;
+    // Small chunks are not worth it (and a short run stays small).
+    chunk_populated_ = chunk_size >= populate_step ? base : chunk_limit_;
   }
   char* block = chunk_next_;
   chunk_next_ += rounded;
+  if (chunk_next_ > chunk_populated_) {
+    char* to = chunk_next_ + std::min<std::size_t>(populate_step, static_cast<std::size_t>(chunk_limit_ - chunk_next_));
+    populate(chunk_populated_, to);
+    chunk_populated_ = to;
+  }
   return block;
 }
 

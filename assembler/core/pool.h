@@ -75,6 +75,7 @@ class memory_pool {
   std::vector<std::unique_ptr<char, chunk_free>> chunks_;
   char* chunk_next_ = nullptr;
   char* chunk_limit_ = nullptr;
+  char* chunk_populated_ = nullptr;  // end of the pages made present ahead
   std::size_t next_chunk_size_ = 0;
   std::size_t block_size_ = 5000;
   std::size_t alignment_ = default_alignment;
