@@ -69,6 +69,19 @@ char* memory_pool::take_block(std::size_t size) {
   return block;
 }
 
+void memory_pool::swap(memory_pool& other) noexcept {
+  std::swap(chunks_, other.chunks_);
+  std::swap(chunk_next_, other.chunk_next_);
+  std::swap(chunk_limit_, other.chunk_limit_);
+  std::swap(chunk_populated_, other.chunk_populated_);
+  std::swap(next_chunk_size_, other.next_chunk_size_);
+  std::swap(block_size_, other.block_size_);
+  std::swap(alignment_, other.alignment_);
+  std::swap(object_base_, other.object_base_);
+  std::swap(next_free_, other.next_free_);
+  std::swap(limit_, other.limit_);
+}
+
 void memory_pool::begin(std::size_t block_size, std::size_t alignment) {
   block_size_ = block_size;
   alignment_ = alignment ? alignment : 1;

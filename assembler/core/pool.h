@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class memory_pool {
@@ -27,8 +28,14 @@ class memory_pool {
   memory_pool(std::size_t block_size, std::size_t alignment) { begin(block_size, alignment); }
   memory_pool(const memory_pool&) = delete;
   memory_pool& operator=(const memory_pool&) = delete;
-  memory_pool(memory_pool&&) = default;
-  memory_pool& operator=(memory_pool&&) = default;
+  // A pool moved from is left empty (its next object starts a new chunk).
+  memory_pool(memory_pool&& other) noexcept { swap(other); }
+  memory_pool& operator=(memory_pool&& other) noexcept {
+    memory_pool taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  void swap(memory_pool& other) noexcept;
 
   // Sets the block size and the alignment (a power of two) of finished
   // objects. Blocks already obtained stay.

@@ -96,4 +96,28 @@ TEST(pool_test, unaligned_records_and_finish) {
   EXPECT_EQ(pool.room(), 0u);
 }
 
+// A move hands over the blocks and the open object; the pool moved from is
+// empty and takes new blocks of its own.
+TEST(pool_test, move_hands_over_everything) {
+  memory_pool first(256, memory_pool::default_alignment);
+  char* kept = static_cast<char*>(first.allocate(5));
+  std::memcpy(kept, "kept", 5);
+  first.grow("open", 4);
+  memory_pool second(std::move(first));
+  EXPECT_STREQ(kept, "kept");
+  EXPECT_EQ(std::string(second.object_base(), second.object_size()), "open");
+  EXPECT_EQ(first.room(), 0u);
+  EXPECT_EQ(first.object_size(), 0u);
+  first.set_block_size(256);
+  char* fresh = static_cast<char*>(first.allocate(3));
+  EXPECT_EQ(first.room(), 256u - 16u);  // a block of its own: 3 bytes rounded up to 16
+  EXPECT_TRUE(fresh < kept || fresh >= kept + 256);
+
+  memory_pool third(64, 16);
+  third.allocate(10);
+  third = std::move(second);
+  EXPECT_EQ(std::string(third.object_base(), third.object_size()), "open");
+  EXPECT_STREQ(kept, "kept");
+}
+
 }  // namespace
