@@ -241,6 +241,10 @@ std::vector<frag_record> run_append_program(std::uint32_t seed, char* (*append)(
     }
   }
   messages = testing::internal::GetCapturedStderr();
+  // The heading comes with the first message of the process, whichever run
+  // that is.
+  const std::string heading = "Assembler messages:\n";
+  if (messages.starts_with(heading)) messages.erase(0, heading.size());
   subsections_close_last_frags();
   std::vector<frag_record> frags;
   for (segment seg : {seg_text, seg_data})
