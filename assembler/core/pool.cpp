@@ -62,7 +62,8 @@ char* memory_pool::take_block(std::size_t size) {
   char* block = chunk_next_;
   chunk_next_ += rounded;
   if (chunk_next_ > chunk_populated_) {
-    char* to = chunk_next_ + std::min<std::size_t>(populate_step, static_cast<std::size_t>(chunk_limit_ - chunk_next_));
+    const auto left = static_cast<std::size_t>(chunk_limit_ - chunk_next_);
+    char* to = chunk_next_ + std::min(populate_step, left);
     populate(chunk_populated_, to);
     chunk_populated_ = to;
   }

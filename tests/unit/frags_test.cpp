@@ -263,7 +263,8 @@ TEST(frags_append_test, inline_path_equals_checked_path) {
                                               inline_messages);
     const auto by_checked = run_append_program(seed, &frag_append_checked, checked_messages);
     ASSERT_EQ(by_inline.size(), by_checked.size());
-    for (std::size_t i = 0; i < by_inline.size(); ++i) EXPECT_EQ(by_inline[i], by_checked[i]) << "frag " << i;
+    for (std::size_t i = 0; i < by_inline.size(); ++i)
+      EXPECT_EQ(by_inline[i], by_checked[i]) << "frag " << i;
     EXPECT_EQ(inline_messages, checked_messages);
     // The program did reach the refusals it was meant to.
     EXPECT_MESSAGE(inline_messages, "attempt to allocate data in absolute section");

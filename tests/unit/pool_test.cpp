@@ -69,7 +69,8 @@ TEST(pool_test, finished_objects_stay_put) {
   };
   std::vector<kept> objects;
   for (int i = 0; i < 20000; ++i) {
-    std::string text = "object " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+    const std::string text =
+        "object " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
     char* at = static_cast<char*>(pool.allocate(text.size()));
     std::memcpy(at, text.data(), text.size());
     EXPECT_TRUE(aligned(at, memory_pool::default_alignment));
