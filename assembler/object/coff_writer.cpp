@@ -362,7 +362,16 @@ void convert_frags(unsigned seg) {
 // Folds every fixup of a segment as far as its symbols allow; what is left
 // becomes a relocation.
 void fold_fixups(unsigned seg) {
+  // The symbols of the fixups lie anywhere in memory: each is asked for a
+  // few fixups ahead of the walk, so it is mostly at hand when needed.
+  constexpr int lookahead = 8;
+  const fixup* ahead = segment_fixups(seg).root;
+  for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
+    if (ahead) {
+      __builtin_prefetch(ahead->add_symbol);
+      ahead = ahead->next;
+    }
     u32 value = u(f->offset);
     bool pcrel = f->pcrel;
 
