@@ -105,13 +105,7 @@ fixup* fix_new_expression(frag* f, std::int32_t where, int size, expression& e, 
   return fix_new_internal(f, where, size, add, sub, offset, pcrel, reloc_type);
 }
 
-void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count) {
-  if (count < 1 || count > 4) internal_abort("write", __LINE__, "number_to_chars_bigendian");
-  for (int i = count - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>(value & 0xff);
-    value >>= 8;
-  }
-}
+void number_to_chars_bad_count() { internal_abort("write", __LINE__, "number_to_chars_bigendian"); }
 
 std::int32_t relax_padding(std::uint32_t address, int power) {
   if (power <= 0) return 0;
@@ -186,6 +180,41 @@ std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const r
   return growth;
 }
 
+// The targets of machine-dependent frags lie anywhere in memory, and each
+// pass of relaxation reads the symbol and then the symbol's frag of each:
+// asked for a few frags ahead of the pass, in two stages (the symbol first,
+// its frag once the symbol is there), they are mostly at hand when the pass
+// comes. step() once for every frag the pass visits, before the visit.
+class target_prefetcher {
+ public:
+  explicit target_prefetcher(const frag* first) : symbols_(first), frags_(first) {
+    for (int i = 0; i < symbol_distance && symbols_; ++i) step_symbols();
+    for (int i = 0; i < frag_distance && frags_; ++i) step_frags();
+  }
+  void step() {
+    if (symbols_) step_symbols();
+    if (frags_) step_frags();
+  }
+
+ private:
+  static constexpr int symbol_distance = 16;
+  static constexpr int frag_distance = 8;
+
+  void step_symbols() {
+    if (symbols_->kind == frag_machine_dependent && symbols_->var_symbol)
+      __builtin_prefetch(symbols_->var_symbol);
+    symbols_ = symbols_->next;
+  }
+  void step_frags() {
+    if (frags_->kind == frag_machine_dependent && frags_->var_symbol)
+      __builtin_prefetch(frags_->var_symbol->frag);
+    frags_ = frags_->next;
+  }
+
+  const frag* symbols_;
+  const frag* frags_;
+};
+
 }  // namespace
 
 void relax_segment(frag* first, segment seg) {
@@ -195,7 +224,9 @@ void relax_segment(frag* first, segment seg) {
   relax_pass pass{relax_counter + 1, 0, 0};
   std::uint32_t address = 0;
   std::size_t frag_count = 0;
+  target_prefetcher estimate_ahead(first);
   for (frag* f = first; f; f = f->next) {
+    estimate_ahead.step();
     ++frag_count;
     f->relax_sequence = ++relax_counter;
     f->address = address;
@@ -241,7 +272,9 @@ void relax_segment(frag* first, segment seg) {
     pass.stretch = 0;
     bool changed = false;
     ++last_pass_count;
+    target_prefetcher ahead(first);
     for (frag* f = first; f; f = f->next) {
+      ahead.step();
       const std::uint32_t old_address = f->address;
       const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
       f->address = new_address;

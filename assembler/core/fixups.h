@@ -53,8 +53,17 @@ fixup* fix_new_symbol(frag* f, std::int32_t where, int size, symbol* add, std::i
 fixup* fix_new_expression(frag* f, std::int32_t where, int size, expression& e, bool pcrel,
                           int reloc_type = 0);
 
+// A count outside 1-4 for number_to_chars_bigendian.
+[[noreturn]] void number_to_chars_bad_count();
 // Stores the low `count` (1-4) bytes of value, most significant first.
-void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count);
+// (Inline: every instruction word goes through it.)
+inline void number_to_chars_bigendian(char* buffer, std::uint32_t value, int count) {
+  if (count < 1 || count > 4) number_to_chars_bad_count();
+  for (int i = count - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>(value & 0xff);
+    value >>= 8;
+  }
+}
 
 // Bytes from address up to the next multiple of 2^power.
 std::int32_t relax_padding(std::uint32_t address, int power);

@@ -237,7 +237,7 @@ void check_data_allowed() {
 
 }  // namespace
 
-char* frag_append(std::int32_t n) {
+char* frag_append_checked(std::int32_t n) {
   check_data_allowed();
   frag_reserve(n);
   return current_subsection->pool.advance(static_cast<std::size_t>(n));

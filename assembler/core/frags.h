@@ -119,7 +119,16 @@ std::int32_t frag_offset_now();
 // Makes sure n bytes can be appended to the current frag.
 void frag_reserve(std::int32_t n);
 // Appends n bytes to the fixed part; returns where to write them.
-char* frag_append(std::int32_t n);
+char* frag_append_checked(std::int32_t n);
+// (Inline: every instruction and data statement appends. Bytes that fit
+// the current frag of a section with no MRI common block pending go in
+// directly; everything else takes the checked path.)
+inline char* frag_append(std::int32_t n) {
+  if (current_segment == seg_absolute || mri_common_pending || n < 0) return frag_append_checked(n);
+  memory_pool& pool = current_subsection->pool;
+  if (pool.room() < static_cast<std::size_t>(n)) return frag_append_checked(n);
+  return pool.advance(static_cast<std::size_t>(n));
+}
 void frag_append_byte(char byte);
 // Reserves max bytes, sets the variable part, closes the frag; returns the
 // start of the reserved bytes.

@@ -1,13 +1,21 @@
-// Growable memory pools: records are taken from blocks obtained from the
-// allocation routine and are never freed one by one; the blocks go when the
-// pool itself goes (at the end of the run). The last object of a pool may
-// still grow at the pool's end: the "open object". Frag bytes are such open
-// objects, so frag code checks room() first and never lets one move.
+// Growable memory pools: records are taken from blocks and are never freed
+// one by one; the blocks go when the pool itself goes (at the end of the
+// run). The last object of a pool may still grow at the pool's end: the
+// "open object". Frag bytes are such open objects, so frag code checks
+// room() first and never lets one move.
+//
+// Where a block ends decides where the frag code starts a new frag, and
+// that is visible (two labels in one frag have a difference known at once),
+// so block sizes follow a fixed rule of the block size and the request
+// alone. The blocks themselves are cut one after the other from large
+// chunks: few calls of the allocation routine, and the records of a pool
+// lie together in memory, in the order they were made.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class memory_pool {
@@ -20,8 +28,14 @@ class memory_pool {
   memory_pool(std::size_t block_size, std::size_t alignment) { begin(block_size, alignment); }
   memory_pool(const memory_pool&) = delete;
   memory_pool& operator=(const memory_pool&) = delete;
-  memory_pool(memory_pool&&) = default;
-  memory_pool& operator=(memory_pool&&) = default;
+  // A pool moved from is left empty (its next object starts a new chunk).
+  memory_pool(memory_pool&& other) noexcept { swap(other); }
+  memory_pool& operator=(memory_pool&& other) noexcept {
+    memory_pool taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  void swap(memory_pool& other) noexcept;
 
   // Sets the block size and the alignment (a power of two) of finished
   // objects. Blocks already obtained stay.
@@ -57,12 +71,19 @@ class memory_pool {
   std::size_t alignment() const { return alignment_; }
 
  private:
-  struct block_free {
+  struct chunk_free {
     void operator()(char* p) const { std::free(p); }
   };
   void new_block(std::size_t at_least);
+  // size bytes starting on a multiple of default_alignment, as the
+  // allocation routine would give them.
+  char* take_block(std::size_t size);
 
-  std::vector<std::unique_ptr<char, block_free>> blocks_;
+  std::vector<std::unique_ptr<char, chunk_free>> chunks_;
+  char* chunk_next_ = nullptr;
+  char* chunk_limit_ = nullptr;
+  char* chunk_populated_ = nullptr;  // end of the pages made present ahead
+  std::size_t next_chunk_size_ = 0;
   std::size_t block_size_ = 5000;
   std::size_t alignment_ = default_alignment;
   char* object_base_ = nullptr;

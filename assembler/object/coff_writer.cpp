@@ -175,7 +175,14 @@ void order_symbol_table() {
   std::int32_t index = 0;
   st.last_file_index = 0;
 
+  // Each symbol and then its frag (for its value) are asked for a few
+  // symbols ahead of the walk.
+  constexpr std::size_t symbol_lookahead = 16;
+  constexpr std::size_t frag_lookahead = 8;
   for (std::size_t i = 0; i < work.size(); ++i) {
+    if (i + symbol_lookahead < work.size()) __builtin_prefetch(work[i + symbol_lookahead]);
+    if (i + frag_lookahead < work.size())
+      if (const symbol* later = work[i + frag_lookahead]) __builtin_prefetch(later->frag);
     symbol* sym = work[i];
     if (!sym) continue;
     coff_entry& c = sym->coff;
@@ -362,7 +369,16 @@ void convert_frags(unsigned seg) {
 // Folds every fixup of a segment as far as its symbols allow; what is left
 // becomes a relocation.
 void fold_fixups(unsigned seg) {
+  // The symbols of the fixups lie anywhere in memory: each is asked for a
+  // few fixups ahead of the walk, so it is mostly at hand when needed.
+  constexpr int lookahead = 8;
+  const fixup* ahead = segment_fixups(seg).root;
+  for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
+    if (ahead) {
+      __builtin_prefetch(ahead->add_symbol);
+      ahead = ahead->next;
+    }
     u32 value = u(f->offset);
     bool pcrel = f->pcrel;
 

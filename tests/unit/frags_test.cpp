@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assembler/core/symbols.h"
 
@@ -192,6 +194,82 @@ TEST_F(frags_test, sections_by_name) {
   EXPECT_EQ(section_by_name(".mine", 0), seg_e3);
   EXPECT_EQ(created, 1);
   subseg_set_section_hooks(section_name_hooks{});
+}
+
+// The inline frag_append takes bytes that fit straight from the pool and
+// leaves everything else to the checked path: the same random program of
+// appends (sizes from nothing to beyond a block, single bytes, the absolute
+// segment, pending MRI common blocks, subsection switches) run through
+// either gives the same frags, byte for byte and field by field, and the
+// same messages.
+struct frag_record {
+  std::int32_t fixed_size;
+  std::int32_t var_size;
+  std::int32_t var_offset;
+  frag_kind kind;
+  std::string bytes;
+  bool operator==(const frag_record&) const = default;
+};
+
+std::vector<frag_record> run_append_program(std::uint32_t seed, char* (*append)(std::int32_t),
+                                            std::string& messages) {
+  symbol_begin();
+  frag_start();
+  subsections_begin();
+  subseg_set_rest(seg_text, 0);
+  mri_common_pending = nullptr;
+  symbol* common = symbol_make_detached("blk", seg_unknown, 0, &zero_frag);
+  std::uint32_t state = seed;
+  auto next = [&state](std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;  // a linear congruential generator
+    return (state >> 8) % bound;
+  };
+  testing::internal::CaptureStderr();
+  for (int step = 0; step < 3000; ++step) {
+    switch (next(20)) {
+      case 0: subseg_set_rest(seg_absolute, 0); break;
+      case 1: mri_common_pending = common; break;
+      case 2: subseg_set_rest(next(2) ? seg_data : seg_text, static_cast<int>(next(3))); break;
+      case 3: frag_append_byte(static_cast<char>(next(256))); break;
+      default: {
+        const std::uint32_t kind = next(10);
+        const auto n = static_cast<std::int32_t>(kind == 0 ? next(12000) : kind < 3 ? 0 : next(40));
+        char* p = append(n);
+        for (std::int32_t i = 0; i < n; ++i) p[i] = static_cast<char>('a' + (step + i) % 26);
+        break;
+      }
+    }
+  }
+  messages = testing::internal::GetCapturedStderr();
+  // The heading comes with the first message of the process, whichever run
+  // that is.
+  const std::string heading = "Assembler messages:\n";
+  if (messages.starts_with(heading)) messages.erase(0, heading.size());
+  subsections_close_last_frags();
+  std::vector<frag_record> frags;
+  for (segment seg : {seg_text, seg_data})
+    for (frag* f = subsections_join(seg); f; f = f->next)
+      frags.push_back({f->fixed_size, f->var_size, f->var_offset, f->kind,
+                       std::string(f->bytes(), static_cast<std::size_t>(f->fixed_size))});
+  return frags;
+}
+
+TEST(frags_append_test, inline_path_equals_checked_path) {
+  for (std::uint32_t seed : {1u, 2u, 77u, 1234567u}) {
+    SCOPED_TRACE(seed);
+    std::string inline_messages;
+    std::string checked_messages;
+    const auto by_inline = run_append_program(seed, [](std::int32_t n) { return frag_append(n); },
+                                              inline_messages);
+    const auto by_checked = run_append_program(seed, &frag_append_checked, checked_messages);
+    ASSERT_EQ(by_inline.size(), by_checked.size());
+    for (std::size_t i = 0; i < by_inline.size(); ++i)
+      EXPECT_EQ(by_inline[i], by_checked[i]) << "frag " << i;
+    EXPECT_EQ(inline_messages, checked_messages);
+    // The program did reach the refusals it was meant to.
+    EXPECT_MESSAGE(inline_messages, "attempt to allocate data in absolute section");
+    EXPECT_MESSAGE(inline_messages, "attempt to allocate data in common section");
+  }
 }
 
 }  // namespace
