@@ -75,7 +75,7 @@ bool link_stages(link_context& ctx) {
   std::vector<std::vector<output_reloc>> kept;
   if (!relocate_sections(ctx, o.relocatable ? &kept : nullptr)) return false;
 
-  std::vector<unsigned char> bytes;
+  file_image bytes;
   bool executable = false;
   switch (ctx.format) {
     case output_format::elf:
@@ -98,7 +98,8 @@ bool link_stages(link_context& ctx) {
     std::string map = map_text(ctx);
     if (o.map_stdout) std::fputs(map.c_str(), stdout);
     if (!o.map_file.empty()) {
-      std::vector<unsigned char> data(map.begin(), map.end());
+      file_image data;
+      data.append(std::vector<unsigned char>(map.begin(), map.end()));
       if (!write_output_file(o.map_file, data, false)) return false;
     }
   }
