@@ -365,6 +365,10 @@ file_image write_coff(link_context& ctx,
   }
   file_image image;
   image.append(std::move(out.bytes));
+  if (offset + body.size() + sw.bytes.size() + sw.strings.bytes.size() > 0xffffffffu) {
+    diag_error("the output would be more than 4 GiB, past the reach of a COFF file's 32-bit offsets");
+    return {};
+  }
   for (const output_section* s : sections)
     if (s->has_contents() && s->size > 0) image.append_view(s->contents);
   image.append(std::move(body.bytes));

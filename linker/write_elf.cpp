@@ -5,6 +5,7 @@
 
 #include "linker/byte_buffer.h"
 #include "linker/debug_line.h"
+#include "linker/diag.h"
 #include "linker/default_layout.h"
 #include "linker/output_symbols.h"
 
@@ -251,6 +252,10 @@ file_image write_elf(link_context& ctx) {
     head.u32(seg.memsz);
     head.u32(seg.flags);
     head.u32(page);
+  }
+  if (base + out.size() > 0xffffffffu) {
+    diag_error("the output would be more than 4 GiB, past the reach of an ELF file's 32-bit offsets");
+    return {};
   }
   std::copy(head.bytes.begin(), head.bytes.end(), head_bytes.begin());
   image.append(std::move(out.bytes));
