@@ -243,8 +243,8 @@ child_limits limits_from_environment() {
 }
 
 const std::string& work_directory() {
-  // Never destroyed: the removal at exit runs after the destructors of the
-  // statics made after it was registered, and so after this one's.
+  // Never destroyed: a destructor would be registered after the removal at
+  // exit, and so run before it, leaving it an empty name.
   static const std::string& directory = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-work-XXXXXX";
