@@ -183,6 +183,26 @@ stderr
 | zelk: section .bss does not fit in the address space
 absent q
 
+### more than 4 GiB of section contents fit no output file
+# Two sections at one address, each 0x88000000 bytes flagged bss (0x80)
+# joined with 4 data bytes: 2 * 0x88000004 = 4563402760 bytes, refused
+# before any of them is made. An old output goes too.
+file two.ld
+| SECTIONS { .a 0x1000 : { *(.da) } .b 0x1000 : { *(.db) } }
+file p
+| old output
+$ python3 $TESTS/e2e/helpers/coff_sections.py two.o .da:0x88000000:0:0x80 .da:4:here:0x40:01020304 .db:0x88000000:0:0x80 .db:4:here:0x40:01020304
+$ zelk -T two.ld -o p two.o
+status 1
+stderr
+| zelk: the output sections hold 4563402760 bytes of contents, more than the 4 GiB an output file can hold
+absent p
+$ zelk -T two.ld --oformat coff-m68k -o p two.o
+status 1
+stderr
+| zelk: the output sections hold 4563402760 bytes of contents, more than the 4 GiB an output file can hold
+absent p
+
 ### an input script that names itself
 file loop.ld
 | INPUT(loop.ld)
