@@ -157,8 +157,11 @@ size_t skip_blanks(std::string_view buf, size_t p) {
   return p;
 }
 
-[[noreturn]] void malformed(size_t offset) {
-  driver_fatal("specs file malformed after %d characters", std::to_string(offset));
+// A specs file entry without the colon after its name or without its text:
+// the message names the file and the line of the entry.
+[[noreturn]] void malformed(std::string_view file, size_t line, size_t offset) {
+  driver_fatal(std::string(file) + ":" + std::to_string(line) + ": specs file malformed after " +
+               std::to_string(offset) + " characters");
 }
 
 // Removes backslash-newline pairs and "#" comments (the newline stays).
@@ -299,12 +302,12 @@ void apply_specs_text(spec_set& specs, language_table& table, std::string_view b
       if (buffer[counted_to] == '\n') ++line;
     size_t colon = p;
     while (colon < buffer.size() && buffer[colon] != ':' && buffer[colon] != '\n') ++colon;
-    if (colon >= buffer.size() || buffer[colon] != ':') malformed(colon);
+    if (colon >= buffer.size() || buffer[colon] != ':') malformed(file, line, colon);
     size_t name_end = colon;
     while (name_end > p && (buffer[name_end - 1] == ' ' || buffer[name_end - 1] == '\t')) --name_end;
     std::string name(buffer.substr(p, name_end - p));
     p = skip_blanks(buffer, colon + 1);
-    if (p + 1 >= buffer.size()) malformed(p);
+    if (p + 1 >= buffer.size()) malformed(file, line, p);
     size_t end = p;
     while (end < buffer.size() && !(buffer[end] == '\n' && end + 1 < buffer.size() && buffer[end + 1] == '\n'))
       ++end;

@@ -40,20 +40,25 @@ std::vector<std::string> command_line(unsigned char choice) {
   return words;
 }
 
+int run_assembler(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return ozm_main(static_cast<int>(argv.size() - 1), argv.data());
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::start_fork_server(run_assembler);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::child_limits limits = fuzz::limits_from_environment();
   if (size == 0) return 0;
   std::vector<std::string> words = command_line(data[0]);
   fuzz::write_work_file("in.s", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  fuzz::run_in_child(
-      [&] {
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        return ozm_main(static_cast<int>(argv.size() - 1), argv.data());
-      },
-      limits);
+  fuzz::run_in_child(words, limits);
   return 0;
 }

@@ -4,18 +4,22 @@
 #
 #   fuzz/run.sh ci [SECONDS]     each target in turn for SECONDS (default 40),
 #                                from the seeds alone; fails at the first finding
-#   fuzz/run.sh long [SECONDS]   every target at once, one core each, for
-#                                SECONDS (default 3600); logs in
-#                                build-fuzz/logs/, a summary at the end
+#   fuzz/run.sh long [SECONDS [TARGET...]]
+#                                every target (or the TARGETs named) at once,
+#                                one core each, for SECONDS (default 3600);
+#                                logs in build-fuzz/logs/, a summary at the
+#                                end. One target for an hour:
+#                                  fuzz/run.sh long 3600 ozm
 #   fuzz/run.sh build            only builds and makes the seeds
 #   fuzz/run.sh TARGET [ARGS...] one target (ozm, ozdump, vyr, zelk) with extra
 #                                libFuzzer arguments, e.g. a finding to replay
 #
 # The corpora grow in build-fuzz/corpus/TARGET; findings are written to
 # build-fuzz/findings/ (libFuzzer's crash-*, timeout-*, oom-* files). Each
-# fuzz input of ozm, vyr and zelk runs in a child process limited to
-# FUZZ_CHILD_SECONDS (default 30) seconds and FUZZ_CHILD_MEMORY_MB (default
-# 5120) megabytes.
+# fuzz input of ozm, vyr and zelk runs in a child process (made by a fork
+# server) limited to FUZZ_CHILD_SECONDS (default 30) seconds,
+# FUZZ_CHILD_MEMORY_MB (default 5120) megabytes of memory and
+# FUZZ_CHILD_FILE_MB (default 1024) megabytes per file written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
@@ -25,8 +29,8 @@ targets=(ozm ozdump vyr)
 
 declare -A max_len=([ozm]=8192 [ozdump]=32768 [vyr]=8192 [zelk]=32768)
 declare -A dict=([ozm]=ozm [ozdump]=coff [vyr]=vyr [zelk]=zelk)
-# ozm and vyr fork a child per input: a small quarantine keeps the fuzzer's
-# own memory, and so the cost of each fork, low.
+# ozm, vyr and zelk run each input in a child: a small quarantine keeps the
+# memory of the children (and of the fuzzer) low.
 declare -A asan=([ozm]=quarantine_size_mb=16 [ozdump]=detect_leaks=1 [vyr]=quarantine_size_mb=16
                  [zelk]=quarantine_size_mb=16)
 
@@ -75,6 +79,12 @@ case "$mode" in
     ;;
   long)
     seconds=${2:-3600}
+    if [ $# -gt 2 ]; then
+      for t in "${@:3}"; do
+        [ -n "${max_len[$t]:-}" ] || { echo "fuzz/run.sh: no target $t (ozm, ozdump, vyr, zelk)" >&2; exit 2; }
+      done
+      targets=("${@:3}")
+    fi
     prepare
     pids=()
     for t in "${targets[@]}"; do

@@ -83,7 +83,21 @@ std::vector<std::string> command_line(std::string_view line) {
   return words;
 }
 
+int run_driver(std::vector<std::string>& words) {
+  unsetenv("COMPILER_PATH");
+  unsetenv("LIBRARY_PATH");
+  unsetenv("LPATH");
+  unsetenv("VYR_EXEC_PREFIX");
+  setenv("PATH", (fuzz::work_directory() + "/no-such-directory").c_str(), 1);
+  return vyr::vyr_main(words);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::start_fork_server(run_driver);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::child_limits limits = fuzz::limits_from_environment();
@@ -96,15 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.find('\0') != std::string_view::npos) return 0;  // not a command line
   std::vector<std::string> words = command_line(line);
   fuzz::write_work_file("specs", specs);
-  fuzz::run_in_child(
-      [&] {
-        unsetenv("COMPILER_PATH");
-        unsetenv("LIBRARY_PATH");
-        unsetenv("LPATH");
-        unsetenv("VYR_EXEC_PREFIX");
-        setenv("PATH", (fuzz::work_directory() + "/no-such-directory").c_str(), 1);
-        return vyr::vyr_main(words);
-      },
-      limits);
+  fuzz::run_in_child(words, limits);
   return 0;
 }

@@ -51,19 +51,24 @@ std::vector<std::string> prepare(const std::uint8_t* data, std::size_t size) {
   return words;
 }
 
+int run_linker(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return zelk_main(static_cast<int>(argv.size() - 1), argv.data());
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::start_fork_server(run_linker);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::child_limits limits = fuzz::limits_from_environment();
   if (size == 0) return 0;
   std::vector<std::string> words = prepare(data, size);
-  fuzz::run_in_child(
-      [&] {
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        return zelk_main(static_cast<int>(argv.size() - 1), argv.data());
-      },
-      limits);
+  fuzz::run_in_child(words, limits);
   return 0;
 }

@@ -566,7 +566,9 @@ class layout_engine {
         }
       }
     }
-    if (dot_ - vma > 0xffffffffu) {
+    // The last byte must lie at 0xffffffff or below: a section that ran
+    // past it would wrap around to address 0.
+    if (dot_ - vma > 0xffffffffu || dot_ > std::uint64_t{1} << 32) {
       if (final_) diag_error("section %s does not fit in the address space", out.name.c_str());
       dot_ = vma;
     }

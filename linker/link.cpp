@@ -1,5 +1,6 @@
 #include "linker/link.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "linker/context.h"
@@ -72,10 +73,21 @@ bool link_stages(link_context& ctx) {
     if (!layout_final(ctx)) return false;
     choose_entry(ctx);
   }
+  // The relocation pass gives every section with contents its bytes; more
+  // than 4 GiB of them fit no output (32-bit file offsets, or addresses
+  // that would overlap), and would only fill the memory first.
+  std::uint64_t contents_size = 0;
+  for (const auto& out : ctx.outputs)
+    if (out->has_contents()) contents_size += out->size;
+  if (contents_size > 0xffffffffu) {
+    diag_error("the output sections hold %llu bytes of contents, more than the 4 GiB an output file can hold",
+               static_cast<unsigned long long>(contents_size));
+    return false;
+  }
   std::vector<std::vector<output_reloc>> kept;
   if (!relocate_sections(ctx, o.relocatable ? &kept : nullptr)) return false;
 
-  std::vector<unsigned char> bytes;
+  file_image bytes;
   bool executable = false;
   switch (ctx.format) {
     case output_format::elf:
@@ -98,7 +110,8 @@ bool link_stages(link_context& ctx) {
     std::string map = map_text(ctx);
     if (o.map_stdout) std::fputs(map.c_str(), stdout);
     if (!o.map_file.empty()) {
-      std::vector<unsigned char> data(map.begin(), map.end());
+      file_image data;
+      data.append(std::vector<unsigned char>(map.begin(), map.end()));
       if (!write_output_file(o.map_file, data, false)) return false;
     }
   }

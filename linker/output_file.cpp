@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,10 @@
 
 namespace {
 
-bool write_all(int fd, const std::vector<unsigned char>& bytes) {
+bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -25,9 +26,32 @@ bool write_all(int fd, const std::vector<unsigned char>& bytes) {
   return true;
 }
 
+// Writes the pieces in order; a run of fill bytes from a block of them.
+bool write_all(int fd, const file_image& image) {
+  std::vector<unsigned char> block;
+  for (const file_image::piece& p : image.pieces()) {
+    if (p.make) {
+      auto put = [fd](std::span<const unsigned char> bytes) { return write_all(fd, bytes.data(), bytes.size()); };
+      if (!p.make(put)) return false;
+      continue;
+    }
+    if (!p.bytes.empty()) {
+      if (!write_all(fd, p.bytes.data(), p.bytes.size())) return false;
+      continue;
+    }
+    block.assign(std::min<std::size_t>(p.count, std::size_t{1} << 16), p.fill);
+    for (std::size_t left = p.count; left > 0;) {
+      std::size_t n = std::min(left, block.size());
+      if (!write_all(fd, block.data(), n)) return false;
+      left -= n;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-bool write_output_file(const std::string& path, const std::vector<unsigned char>& bytes,
+bool write_output_file(const std::string& path, const file_image& bytes,
                        bool executable) {
   // A device (/dev/null, a serial line) is written as it is.
   struct stat st;

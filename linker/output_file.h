@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "linker/file_image.h"
 
 // Writes `bytes` as `path`. `executable`: mode 0777 less the umask, else
 // 0666 less the umask. False (message printed) on failure.
-bool write_output_file(const std::string& path, const std::vector<unsigned char>& bytes,
+bool write_output_file(const std::string& path, const file_image& bytes,
                        bool executable);
 
 // Removes an old output of a failed link.

@@ -5,9 +5,9 @@
 #include "linker/diag.h"
 #include "linker/load_image.h"
 
-std::vector<unsigned char> write_binary(const link_context& ctx) {
+file_image write_binary(const link_context& ctx) {
   std::vector<image_piece> pieces = load_image(ctx);
-  std::vector<unsigned char> out;
+  file_image out;
   if (pieces.empty() || diag_error_count()) return out;
   const std::uint64_t base = pieces.front().address;
   std::uint64_t end = base;
@@ -18,8 +18,10 @@ std::vector<unsigned char> write_binary(const link_context& ctx) {
                static_cast<unsigned long long>(end));
     return out;
   }
-  out.assign(static_cast<std::size_t>(end - base), static_cast<unsigned char>(ctx.options.gap_fill));
-  for (const image_piece& p : pieces)
-    std::copy(p.bytes.begin(), p.bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(p.address - base));
+  // The pieces are in address order and do not overlap.
+  for (const image_piece& p : pieces) {
+    out.pad_to(static_cast<std::size_t>(p.address - base), static_cast<unsigned char>(ctx.options.gap_fill));
+    out.append_view(p.bytes);
+  }
   return out;
 }

@@ -81,7 +81,7 @@ struct symbol_writer {
 
 }  // namespace
 
-std::vector<unsigned char> write_coff(link_context& ctx,
+file_image write_coff(link_context& ctx,
                                       const std::vector<std::vector<output_reloc>>* relocs) {
   const bool relocatable = relocs != nullptr;
   std::vector<output_section*> sections;
@@ -231,7 +231,9 @@ std::vector<unsigned char> write_coff(link_context& ctx,
   const unsigned optional_size = relocatable ? 0 : coff_aouthdr_size;
   std::size_t offset = coff_filehdr_size + optional_size + coff_scnhdr_size * sections.size();
   std::vector<coff_scnhdr> headers(sections.size());
-  byte_buffer body;
+  // The sections' contents are written from where they are; `offset` moves
+  // past them, so `offset + body.size()` is the file offset of what `body`
+  // holds next.
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const output_section& s = *sections[i];
     coff_scnhdr& h = headers[i];
@@ -241,10 +243,11 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     h.size = s.size;
     h.flags = section_flags(s);
     if (s.has_contents() && s.size > 0) {
-      h.contents_offset = static_cast<std::uint32_t>(offset + body.size());
-      body.append(s.contents.data(), s.contents.size());
+      h.contents_offset = static_cast<std::uint32_t>(offset);
+      offset += s.contents.size();
     }
   }
+  byte_buffer body;
   if (relocatable) {
     for (std::size_t i = 0; i < sections.size(); ++i) {
       const output_section& s = *sections[i];
@@ -360,11 +363,19 @@ std::vector<unsigned char> write_coff(link_context& ctx,
     }
     out.append(raw, coff_scnhdr_size);
   }
-  out.append(body.bytes.data(), body.size());
-  out.append(sw.bytes.bytes.data(), sw.bytes.size());
+  file_image image;
+  image.append(std::move(out.bytes));
+  if (offset + body.size() + sw.bytes.size() + sw.strings.bytes.size() > 0xffffffffu) {
+    diag_error("the output would be more than 4 GiB, past the reach of a COFF file's 32-bit offsets");
+    return {};
+  }
+  for (const output_section* s : sections)
+    if (s->has_contents() && s->size > 0) image.append_view(s->contents);
+  image.append(std::move(body.bytes));
+  image.append(std::move(sw.bytes.bytes));
   if (sw.strings.bytes.size() > 4) {
     sw.strings.finish();
-    out.append(sw.strings.bytes.data(), sw.strings.bytes.size());
+    image.append(std::move(sw.strings.bytes));
   }
-  return std::move(out.bytes);
+  return image;
 }

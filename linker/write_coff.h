@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "linker/context.h"
+#include "linker/file_image.h"
 #include "linker/relocate.h"
 
-std::vector<unsigned char> write_coff(link_context& ctx,
+file_image write_coff(link_context& ctx,
                                       const std::vector<std::vector<output_reloc>>* relocs);

@@ -5,6 +5,7 @@
 
 #include "linker/byte_buffer.h"
 #include "linker/debug_line.h"
+#include "linker/diag.h"
 #include "linker/default_layout.h"
 #include "linker/output_symbols.h"
 
@@ -30,7 +31,7 @@ bool is_writable(const output_section& s) { return s.kind != section_kind::code;
 
 }  // namespace
 
-std::vector<unsigned char> write_elf(link_context& ctx) {
+file_image write_elf(link_context& ctx) {
   const std::uint32_t page = default_page_size;
   const bool strip_debug = ctx.options.strip_debug;
   // Sections written: the allocated ones, then the others.
@@ -97,30 +98,39 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
     if (s->has_contents()) cur->filesz = s->address + s->size - cur->vaddr;
   }
 
-  byte_buffer out;
-  out.pad_to(ehdr_size + phdr_size * segments.size());
+  // The file header and program headers come first; they are filled in at
+  // the end.
+  file_image image;
+  std::vector<unsigned char>& head_bytes =
+      image.append(std::vector<unsigned char>(ehdr_size + phdr_size * segments.size()));
   // Contents: each segment at a file offset congruent to its address
   // modulo the page size.
   std::vector<std::uint32_t> offsets(sections.size() + 1, 0);
   for (segment& seg : segments) {
-    std::size_t at = out.size();
+    std::size_t at = image.size();
     std::size_t want = seg.vaddr % page;
     std::size_t offset = at - at % page + want;
     if (offset < at) offset += page;
     seg.offset = static_cast<std::uint32_t>(offset);
-    out.pad_to(offset);
+    image.pad_to(offset);
     for (output_section* s : seg.sections) {
       std::size_t pos = offset + (s->address - seg.vaddr);
       offsets[s->index] = static_cast<std::uint32_t>(pos);
       if (!s->has_contents()) continue;
-      out.pad_to(pos);
-      out.append(s->contents.data(), s->contents.size());
+      image.pad_to(pos);
+      image.append_view(s->contents);
     }
   }
   for (output_section* s : sections) {
     if (s->allocated()) continue;
-    offsets[s->index] = static_cast<std::uint32_t>(out.size());
-    out.append(s->contents.data(), s->contents.size());
+    offsets[s->index] = static_cast<std::uint32_t>(image.size());
+    // The line tables made here end with this function: the image keeps
+    // their bytes.
+    bool made_here = std::any_of(dwarf.begin(), dwarf.end(), [&](const auto& d) { return d.get() == s; });
+    if (made_here)
+      image.append(std::move(s->contents));
+    else
+      image.append_view(s->contents);
   }
 
   // Symbol table.
@@ -159,15 +169,20 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
   }
   std::uint32_t shstrtab_name = shstrtab.add(".shstrtab");
 
-  out.align(4);
-  std::uint32_t symtab_offset = static_cast<std::uint32_t>(out.size());
+  // The tables follow at a 4-byte boundary; `out` holds them, its offsets
+  // counted from `base`.
+  image.align(4);
+  const std::size_t base = image.size();
+  byte_buffer out;
+  auto file_offset = [&] { return static_cast<std::uint32_t>(base + out.size()); };
+  std::uint32_t symtab_offset = file_offset();
   out.append(symtab.bytes.data(), symtab.size());
-  std::uint32_t strtab_offset = static_cast<std::uint32_t>(out.size());
+  std::uint32_t strtab_offset = file_offset();
   if (with_symbols) out.append(strtab.bytes.data(), strtab.bytes.size());
-  std::uint32_t shstrtab_offset = static_cast<std::uint32_t>(out.size());
+  std::uint32_t shstrtab_offset = file_offset();
   out.append(shstrtab.bytes.data(), shstrtab.bytes.size());
-  out.align(4);
-  std::uint32_t shoff = static_cast<std::uint32_t>(out.size());
+  out.align(4);  // base is a multiple of 4
+  std::uint32_t shoff = file_offset();
   const unsigned section_count = static_cast<unsigned>(sections.size()) + 1 + (with_symbols ? 2 : 0) + 1;
 
   out.pad_to(out.size() + shdr_size);  // entry 0
@@ -238,6 +253,11 @@ std::vector<unsigned char> write_elf(link_context& ctx) {
     head.u32(seg.flags);
     head.u32(page);
   }
-  std::copy(head.bytes.begin(), head.bytes.end(), out.bytes.begin());
-  return std::move(out.bytes);
+  if (base + out.size() > 0xffffffffu) {
+    diag_error("the output would be more than 4 GiB, past the reach of an ELF file's 32-bit offsets");
+    return {};
+  }
+  std::copy(head.bytes.begin(), head.bytes.end(), head_bytes.begin());
+  image.append(std::move(out.bytes));
+  return image;
 }

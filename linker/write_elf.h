@@ -5,5 +5,6 @@
 #include <vector>
 
 #include "linker/context.h"
+#include "linker/file_image.h"
 
-std::vector<unsigned char> write_elf(link_context& ctx);
+file_image write_elf(link_context& ctx);

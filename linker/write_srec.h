@@ -6,5 +6,6 @@
 #include <vector>
 
 #include "linker/context.h"
+#include "linker/file_image.h"
 
-std::vector<unsigned char> write_srec(const link_context& ctx);
+file_image write_srec(const link_context& ctx);

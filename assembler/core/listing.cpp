@@ -63,6 +63,12 @@ constexpr int continuation_lines = 4;
 // Records looked at for a coming title or subtitle when a page begins.
 constexpr int title_lookahead = 10;
 
+// The empty lines listed in all for high-level files that cannot be read:
+// a line marker's number, not the input, sets how many there are, so a
+// damaged or made-up one far beyond could make the listing as long as its
+// number; past this many, the lines before a marker's are skipped.
+constexpr unsigned max_unread_lines = 1u << 16;
+
 struct listing_state {
   std::deque<listing_line> records;  // stable addresses; chained through next
   listing_line* head = nullptr;
@@ -85,6 +91,8 @@ struct listing_state {
   std::string subtitle_text;
   std::string header_file_name;
   std::FILE* out = stdout;
+  // Empty lines still to be listed for high-level files that cannot be read.
+  unsigned unread_lines_left = max_unread_lines;
 };
 
 listing_state& state() {
@@ -295,6 +303,11 @@ void print_lines(const listing_line& record, unsigned number, const std::string&
 // assembly source that cannot be read back does.
 void print_source(listing_source& file, const listing_line& record, int width) {
   listing_state& st = state();
+  if (!file.stream && record.source_line > file.lines_read) {
+    const unsigned gap = record.source_line - file.lines_read;
+    if (gap > st.unread_lines_left) file.lines_read = record.source_line - st.unread_lines_left;
+    st.unread_lines_left -= std::min(gap, st.unread_lines_left);
+  }
   bool first = true;
   while (file.lines_read < record.source_line && !file.at_end) {
     if (first) page_check(&record);

@@ -560,10 +560,14 @@ void adjust_stab_section(unsigned seg) {
       string_size = section_table_entry(other).header.size;
       break;
     }
-  const u32 stab_count = size_section(seg) / 12 - 1;
-  frag* header = first_frag_of(seg);
-  while (header && header->fixed_size < 12) header = header->next;
-  if (!header) internal_assert_failure(source_name, __LINE__, "adjust_stab_section");
+  // The header entry is the section's first 12 bytes. A section written by
+  // hand may be shorter, or have them in pieces: it is left as written.
+  const u32 section_size = size_section(seg);
+  frag* const first = first_frag_of(seg);
+  frag* header = first;
+  while (header && header->fixed_size == 0 && header->address == first->address) header = header->next;
+  if (section_size < 12 || !header || header->address != first->address || header->fixed_size < 12) return;
+  const u32 stab_count = section_size / 12 - 1;
   number_to_chars_bigendian(header->bytes() + 6, stab_count, 2);
   number_to_chars_bigendian(header->bytes() + 8, string_size, 4);
 }

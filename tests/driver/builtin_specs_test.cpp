@@ -96,10 +96,12 @@ TEST(builtin_specs, malformed_specs_files) {
     const char* message;
   };
   for (const bad& b : std::vector<bad>{
-           {"*asm\nx\n", "vyr: specs file malformed after 4 characters\n"},
-           {"*asm:", "vyr: specs file malformed after 5 characters\n"},
-           {"*asm:\n x", "vyr: specs file malformed after 7 characters\n"},
-           {"*asm:\nx\n\n\n*lib:\ny\n", "vyr: specs file malformed after 8 characters\n"},
+           {"*asm\nx\n", "vyr: conf/specs:1: specs file malformed after 4 characters\n"},
+           {"*asm:", "vyr: conf/specs:1: specs file malformed after 5 characters\n"},
+           {"*asm:\n x", "vyr: conf/specs:1: specs file malformed after 7 characters\n"},
+           // The third newline of the run starts an entry of its own.
+           {"*asm:\nx\n\n\n*lib:\ny\n", "vyr: conf/specs:3: specs file malformed after 8 characters\n"},
+           {"*lib:\n-lq\n\n*asm\n", "vyr: conf/specs:4: specs file malformed after 15 characters\n"},
            {"*asm:\nx\n\n# comment with no newline", ""},
        }) {
     SCOPED_TRACE(b.text);
@@ -107,9 +109,9 @@ TEST(builtin_specs, malformed_specs_files) {
     language_table table;
     testing::internal::CaptureStderr();
     if (*b.message) {
-      EXPECT_THROW(vyr::apply_specs_text(s, table, b.text), vyr::driver_exit);
+      EXPECT_THROW(vyr::apply_specs_text(s, table, b.text, "conf/specs"), vyr::driver_exit);
     } else {
-      EXPECT_NO_THROW(vyr::apply_specs_text(s, table, b.text));
+      EXPECT_NO_THROW(vyr::apply_specs_text(s, table, b.text, "conf/specs"));
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), b.message);
   }

@@ -168,3 +168,30 @@ $ vyr -B$TMP/conf/ -c a.c
 status 1
 stderr glob
 | vyr: */conf/specs:4: unknown spec escape %.
+
+### an entry name without its colon names the file and the entry's line
+file conf/specs
+| *lib:
+| -lq
+|
+| *asm
+| %a
+file a.s
+| nop
+$ vyr -B$TMP/conf/ -c a.s
+status 1
+stderr glob
+| vyr: */conf/specs:4: specs file malformed after 15 characters
+
+### an entry without its text at the end of the file
+file conf/specs
+| *lib:
+| -lq
+|
+| *asm:
+file a.s
+| nop
+$ vyr -B$TMP/conf/ -c a.s
+status 1
+stderr glob
+| vyr: */conf/specs:4: specs file malformed after 17 characters

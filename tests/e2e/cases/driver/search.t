@@ -78,8 +78,8 @@ file a.s
 | nop
 $ vyr -B$TMP/conf/ -c a.s
 status 1
-stderr
-| vyr: specs file malformed after 4 characters
+stderr glob
+| vyr: */conf/specs:1: specs file malformed after 4 characters
 
 ### the link command from a specs file, with %D finding library directories
 file conf/specs

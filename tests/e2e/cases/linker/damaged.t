@@ -132,6 +132,77 @@ stderr
 | zelk: a.o: section .text: its 6 bytes of contents are missing
 absent p
 
+### section headers that declare 2.87 GB of contents the file does not hold
+# Objects of one .data section (flags 0x40) of 0xab000000 bytes: contents
+# past the end of the file, at offset 0, and at the end of the headers (60)
+# with only 4 bytes there. An old output goes too.
+file p
+| old output
+$ python3 $TESTS/e2e/helpers/coff_sections.py past.o .data:0xab000000:4096:0x40
+$ python3 $TESTS/e2e/helpers/coff_sections.py zero.o .data:0xab000000:0:0x40
+$ python3 $TESTS/e2e/helpers/coff_sections.py short.o .data:0xab000000:here:0x40:01020304
+$ zelk -o p past.o
+status 1
+stderr
+| zelk: past.o: section 1: 2868903936 bytes of contents at offset 4096 run past the end of the file
+absent p
+$ zelk -o p zero.o
+status 1
+stderr
+| zelk: zero.o: section .data: its 2868903936 bytes of contents are missing
+absent p
+$ zelk -o p short.o
+status 1
+stderr
+| zelk: short.o: section 1: 2868903936 bytes of contents at offset 60 run past the end of the file
+absent p
+
+### a section that would run past the end of the address space
+# An input flagged bss (0x80, no contents) joins a data one in .data:
+# 0xf0000000 + 0x10000000 + 4 passes 2^32. A bss section that ends at the
+# last address (0xfffffff0 + 16) fits; one byte more does not.
+file hi.ld
+| SECTIONS { .data 0xf0000000 : { *(.data) } }
+file top.ld
+| SECTIONS { .bss 0xfffffff0 : { *(.bss) } }
+file q
+| old output
+$ python3 $TESTS/e2e/helpers/coff_sections.py wrap.o .data:0x10000000:0:0x80 .data:4:here:0x40:01020304
+$ python3 $TESTS/e2e/helpers/coff_sections.py b16.o .bss:16:0:0x80
+$ python3 $TESTS/e2e/helpers/coff_sections.py b17.o .bss:17:0:0x80
+$ zelk -T hi.ld -o p wrap.o
+status 1
+stderr
+| zelk: section .data does not fit in the address space
+absent p
+$ zelk -T top.ld -o p b16.o
+exists p
+$ zelk -T top.ld -o q b17.o
+status 1
+stderr
+| zelk: section .bss does not fit in the address space
+absent q
+
+### more than 4 GiB of section contents fit no output file
+# Two sections at one address, each 0x88000000 bytes flagged bss (0x80)
+# joined with 4 data bytes: 2 * 0x88000004 = 4563402760 bytes, refused
+# before any of them is made. An old output goes too.
+file two.ld
+| SECTIONS { .a 0x1000 : { *(.da) } .b 0x1000 : { *(.db) } }
+file p
+| old output
+$ python3 $TESTS/e2e/helpers/coff_sections.py two.o .da:0x88000000:0:0x80 .da:4:here:0x40:01020304 .db:0x88000000:0:0x80 .db:4:here:0x40:01020304
+$ zelk -T two.ld -o p two.o
+status 1
+stderr
+| zelk: the output sections hold 4563402760 bytes of contents, more than the 4 GiB an output file can hold
+absent p
+$ zelk -T two.ld --oformat coff-m68k -o p two.o
+status 1
+stderr
+| zelk: the output sections hold 4563402760 bytes of contents, more than the 4 GiB an output file can hold
+absent p
+
 ### an input script that names itself
 file loop.ld
 | INPUT(loop.ld)

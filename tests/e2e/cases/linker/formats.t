@@ -276,3 +276,23 @@ stdout contains
 | Contents of section .stabstr:
 |  0000 0073312e 73006f6e 652e6300 0073322e  .s1.s.one.c..s2.
 |  0010 73007365 636f6e64 2e630000           s.second.c..
+
+### a bss input joined with data is written out as zeros, in every format
+# 64 KiB flagged bss (0x80) and 4 data bytes in one .data at 0x1000: the
+# image is 65536 zeros and 01 02 03 04. The S-records (4097 data records,
+# several blocks of text) read back by srec_cat give the same bytes.
+file lo.ld
+| SECTIONS { .data 0x1000 : { *(.data) } }
+$ python3 $TESTS/e2e/helpers/coff_sections.py join.o .data:0x10000:0:0x80 .data:4:here:0x40:01020304
+$ python3 -c "open('want.bin', 'wb').write(bytes(65536) + bytes([1, 2, 3, 4]))"
+$ zelk -T lo.ld --oformat binary -o a.bin join.o
+same a.bin want.bin
+$ zelk -T lo.ld --oformat srec -o a.srec join.o
+$ srec_info a.srec
+stdout
+| Format: Motorola S-Record
+| Header: "a.srec"
+| Execution Start Address: 00001000
+| Data:   001000 - 011003
+$ srec_cat a.srec -offset -0x1000 -o b.bin -binary
+same b.bin want.bin

@@ -70,6 +70,47 @@ stdout escaped
 |    2               \t.appline 3
 |    3 0000 0100      \t.byte 1
 
+### a line marker far beyond the lines of a file that cannot be read
+# The marker's number, not the input, would set the listing's length: the
+# empty lines of unreadable files are 65536 in all, the last ones before
+# the marker's line (2000000000 - 65536 + 1 = 1999934465 is the first).
+file a.s
+| .file "gone.c"
+| .appline 2000000000
+| .byte 1
+$ ozm -alhn -o a.o a.s
+stdout contains escaped
+|    1               \t.file "gone.c"
+| 1999934465:gone.c        **** 
+| 1999934466:gone.c        **** 
+$ ozm -alhn -o a.o a.s
+stdout contains escaped
+| 2000000000:gone.c        **** 
+|    2               \t.appline 2000000000
+|    3 0000 0100      \t.byte 1
+
+### the empty lines of unreadable files are counted across the files
+# a.c takes all 65536 (from 70000 - 65536 + 1 = 4465), so b.c gets none.
+file a.s
+| .file "a.c"
+| .appline 70000
+| .byte 1
+| .file "b.c"
+| .appline 3
+| .byte 2
+$ ozm -alhn -o a.o a.s
+stdout contains escaped
+|    1               \t.file "a.c"
+| 4465:a.c           **** 
+$ ozm -alhn -o a.o a.s
+stdout contains escaped
+| 70000:a.c           **** 
+|    2               \t.appline 70000
+|    3 0000 01        \t.byte 1
+|    4               \t.file "b.c"
+|    5               \t.appline 3
+|    6 0001 02        \t.byte 2
+
 ### the lines of a high-level file that cannot be reopened print as empty texts
 file a.s
 |  .file "nosuch.c"

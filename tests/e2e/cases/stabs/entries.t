@@ -173,3 +173,36 @@ stdout contains
 |   00000010  01 00 00 00 00 00 00 00
 | section 5 contents (.stabxst)
 |   00000000  00 78 2e 73 00 73 00 00
+
+### a stab section written by hand without its header entry in one piece
+# Sections named .stab... get their header entry's count (at 6) and string
+# size (at 8) filled in. One shorter than the 12 bytes of the entry, and one
+# whose first 12 bytes lie in pieces (a byte, then alignment, then longs),
+# are left as written; .stabstR (7 bytes, padded to an even size) is a stab
+# section by its name, not a string section.
+file short.s
+| .section .stab
+| .byte 1
+file odd.s
+| .section .stabstR
+| .byte 0,1,2,3,4,5,6
+file pieces.s
+| .section .stab
+| .byte 1
+| .balign 4
+| .long 0x11111111,0x22222222,0x33333333
+$ ozm -o short.o short.s
+$ ozdump -t -s short.o
+stdout contains
+| section 4 contents (.stab)
+|   00000000  01 00
+$ ozm -o odd.o odd.s
+$ ozdump -t -s odd.o
+stdout contains
+| section 4 contents (.stabstR)
+|   00000000  00 01 02 03 04 05 06 00
+$ ozm -o pieces.o pieces.s
+$ ozdump -t -s pieces.o
+stdout contains
+| section 4 contents (.stab)
+|   00000000  01 00 00 00 11 11 11 11 22 22 22 22 33 33 33 33
