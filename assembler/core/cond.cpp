@@ -69,7 +69,7 @@ std::string_view read_mri_string(char terminator) {
   if (*input_pos == '\'') {
     char* out = ++input_pos;
     start = out;
-    while (!is_end_of_statement(*input_pos)) {
+    while (input_pos < current_block_limit && !is_end_of_statement(*input_pos)) {
       if (*input_pos == '\'') {
         if (input_pos[1] != '\'') break;
         ++input_pos;
@@ -81,7 +81,8 @@ std::string_view read_mri_string(char terminator) {
     skip_blank();
     return text;
   }
-  while (!is_end_of_statement(*input_pos) && *input_pos != terminator) ++input_pos;
+  while (input_pos < current_block_limit && !is_end_of_statement(*input_pos) && *input_pos != terminator)
+    ++input_pos;
   char* end = input_pos;
   while (end > start && (end[-1] == ' ' || end[-1] == '\t')) --end;
   return {start, static_cast<std::size_t>(end - start)};
@@ -89,8 +90,7 @@ std::string_view read_mri_string(char terminator) {
 
 // MRI mode: the rest of the statement is a comment.
 void finish_mri_statement() {
-  if (settings.mri_mode)
-    while (!is_end_of_statement(*input_pos)) ++input_pos;
+  if (settings.mri_mode) input_pos = find_end_of_statement(input_pos, current_block_limit);
   expect_end_of_statement();
 }
 

@@ -421,7 +421,8 @@ void dir_include(int) {
   std::string name;
   if (settings.mri_mode) {
     skip_blank();
-    while (!is_end_of_statement(*input_pos) && *input_pos != ' ' && *input_pos != '\t')
+    while (input_pos < current_block_limit && !is_end_of_statement(*input_pos) && *input_pos != ' ' &&
+           *input_pos != '\t')
       name.push_back(*input_pos++);
   } else {
     int length;
@@ -429,7 +430,7 @@ void dir_include(int) {
     if (!quoted) return;
     name.assign(quoted, static_cast<std::size_t>(length));
   }
-  while (!is_end_of_statement(*input_pos)) ++input_pos;
+  input_pos = find_end_of_statement(input_pos, current_block_limit);
   if (name.empty()) {
     report_error("missing file name");
     return;

@@ -132,7 +132,7 @@ void mri_field_end(const mri_field& field) {
   if (!field.stop) return;  // not in MRI mode
   *field.stop = field.saved;
   if (input_pos < field.stop) input_pos = field.stop;
-  while (!is_end_of_statement(*input_pos)) ++input_pos;
+  input_pos = find_end_of_statement(input_pos, current_block_limit);
 }
 
 int read_string_char() {

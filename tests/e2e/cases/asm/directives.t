@@ -555,3 +555,28 @@ stdout contains
 |   [4] aux section length: 6, relocations: 0, line numbers: 0
 |   [5] name: .data, value: 0x00000006, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 1
 |   [6] aux section length: 0, relocations: 0, line numbers: 0
+
+### an include name left open in unscrubbed text ends with the text (an octal escape for NUL, then the end)
+file m.s
+| #NO_APP
+| .include "b\000
+$ ozm -o m.o m.s
+status 1
+stderr
+| m.s: Assembler messages:
+| m.s:2: Error: Can't open b for reading.
+| m.s:2: b: No such file or directory
+absent m.o
+
+### an include name holding a NUL byte in unscrubbed text
+file m.s escaped
+| #NO_APP
+| .include "b\x00
+| .byte 1
+$ ozm -o m.o m.s
+status 1
+stderr
+| m.s: Assembler messages:
+| m.s:2: Error: Can't open b for reading.
+| m.s:2: b: No such file or directory
+absent m.o
