@@ -116,3 +116,16 @@ stderr
 | a.s:1: Error: Rest of line ignored. First ignored character is `j'.
 | a.s:4: Error: Rest of line ignored. First ignored character is `m'.
 absent a.o
+
+### a macro line cut short by a NUL byte, its call at the end of the file without a newline
+file m.s noeol escaped
+| TEN\tMACRO
+| \tdc\x00\\(
+| ENDM
+| \tTEN\t
+$ ozm -M -o m.o m.s
+status 1
+stderr contains
+| m.s:4: Error: missplaced )
+| m.s:4: Error: Rest of line ignored. First ignored character valued 0x0.
+absent m.o
