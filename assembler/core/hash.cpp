@@ -7,6 +7,10 @@
 #include <new>
 #include <type_traits>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr unsigned initial_size_log = 11;
@@ -109,7 +113,64 @@ void hash_entry_store::drop_removed() {
   size_ = kept;
 }
 
-hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) { new_pinned_version(); }
+// Empty slots are all-zero bytes, so zeroed memory is an array of empty
+// slots.
+static_assert(std::is_trivially_copyable_v<hash_slot>);
+
+namespace {
+
+// Arrays from this size up are mapped on their own; smaller ones come from
+// the heap.
+constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
+
+}  // namespace
+
+hash_slot_array hash_slot_array::make(std::size_t count) {
+  hash_slot_array array;
+  if (count > SIZE_MAX / sizeof(hash_slot)) return array;
+  const std::size_t bytes = count * sizeof(hash_slot);
+#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
+  if (bytes >= huge_page_bytes) {
+    // A huge page must start at a multiple of its size: map one more, then
+    // give back the part before the first such boundary and after the end.
+    const std::size_t rounded = (bytes + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+    const std::size_t span = rounded + huge_page_bytes;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return array;
+    auto* base = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(base);
+    const std::size_t head = ((address + huge_page_bytes - 1) & ~(huge_page_bytes - 1)) - address;
+    if (head) munmap(base, head);
+    if (huge_page_bytes - head) munmap(base + head + rounded, huge_page_bytes - head);
+    // Only advice: without huge pages the array works the same.
+    madvise(base + head, rounded, MADV_HUGEPAGE);
+    array.slots_ = reinterpret_cast<hash_slot*>(base + head);
+    array.count_ = count;
+    array.mapped_bytes_ = rounded;
+    return array;
+  }
+#endif
+  if (void* memory = std::calloc(count, sizeof(hash_slot))) {
+    array.slots_ = static_cast<hash_slot*>(memory);
+    array.count_ = count;
+  }
+  return array;
+}
+
+hash_slot_array::~hash_slot_array() {
+#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
+  if (mapped_bytes_) {
+    munmap(slots_, mapped_bytes_);
+    return;
+  }
+#endif
+  std::free(slots_);
+}
+
+hash_table::hash_table() : slots_(hash_slot_array::make((std::size_t{1} << initial_size_log) + 1)) {
+  if (!slots_.data()) throw std::bad_alloc();
+  new_pinned_version();
+}
 
 void hash_table::new_pinned_version() {
   static std::atomic<std::uint64_t> last_version{0};
@@ -250,7 +311,7 @@ void hash_table::pin_entries() {
   entries_.clear();
   removed_ = 0;
   used_ = 0;
-  slots_.assign(slots_.size(), hash_slot{});
+  slots_.clear();
 }
 
 long hash_table::slot_of(std::string_view key) const {
@@ -261,15 +322,11 @@ long hash_table::slot_of(std::string_view key) const {
 bool hash_table::rebuild(unsigned size_log) {
   const std::size_t count = (std::size_t{1} << size_log) + 1;
   if (count != slots_.size()) {
-    std::vector<hash_slot> fresh;
-    try {
-      fresh.assign(count, hash_slot{});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    hash_slot_array fresh = hash_slot_array::make(count);
+    if (!fresh.data()) return false;
     slots_.swap(fresh);
   } else {
-    std::fill(slots_.begin(), slots_.end(), hash_slot{});
+    slots_.clear();
   }
   if (removed_) {
     entries_.drop_removed();

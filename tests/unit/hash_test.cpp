@@ -340,3 +340,62 @@ TEST(hash, free_function_interface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Slot arrays just below, at and above the size from which they are mapped
+// on their own: every slot empty when made, every slot writable, and a move
+// hands the slots over.
+TEST(hash, slot_arrays_of_every_kind_start_empty) {
+  const std::size_t mapped_from = (std::size_t{2} << 20) / sizeof(hash_slot);
+  for (std::size_t count : {std::size_t{1}, std::size_t{2049}, mapped_from - 1, mapped_from,
+                            mapped_from + 1, 3 * mapped_from + 7}) {
+    hash_slot_array slots = hash_slot_array::make(count);
+    ASSERT_NE(slots.data(), nullptr) << count;
+    ASSERT_EQ(slots.size(), count);
+    std::size_t occupied = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (slots.data()[i].code != 0 || slots.data()[i].ref != 0) ++occupied;
+    EXPECT_EQ(occupied, 0u) << count;
+    slots.data()[0] = hash_slot{1, 2};
+    slots.data()[count - 1] = hash_slot{3, 4};
+    hash_slot_array moved = std::move(slots);
+    EXPECT_EQ(slots.data(), nullptr);
+    EXPECT_EQ(slots.size(), 0u);
+    ASSERT_EQ(moved.size(), count);
+    EXPECT_EQ(moved.data()[count - 1].ref, 4u);
+    moved.clear();
+    EXPECT_EQ(moved.data()[0].ref, 0u);
+    EXPECT_EQ(moved.data()[count - 1].code, 0u);
+  }
+}
+
+// A table of a few hundred thousand keys: its slot arrays are the mapped
+// kind from 2^18 slots on. Every key is found through growth, through
+// removals and the re-placing at the same size that many removals bring,
+// and after adding again.
+TEST(hash, large_table_through_growth_removal_and_re_placing) {
+  hash_table t;
+  const int count = 300000;
+  auto keys = make_keys(count, "L");
+  for (int i = 0; i < count; ++i) ASSERT_EQ(t.add(keys[i].c_str(), &keys[i]), nullptr);
+  // Half full at most: 300000 keys need 2^20 slots.
+  EXPECT_EQ(t.slot_count(), std::size_t{1} << 20);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(t.lookup(keys[i]), &keys[i]) << keys[i];
+  EXPECT_EQ(t.lookup("L300000"), nullptr);
+  // Two of every three removed: more removed than left, so the entries are
+  // placed afresh in an array of the same size.
+  for (int i = 0; i < count; ++i)
+    if (i % 3 != 0) ASSERT_EQ(t.remove(keys[i]), &keys[i]);
+  EXPECT_EQ(t.used(), 100000u);
+  EXPECT_EQ(t.slot_count(), std::size_t{1} << 20);
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(t.lookup(keys[i]), i % 3 == 0 ? &keys[i] : nullptr) << keys[i];
+  for (int i = 1; i < count; i += 3) ASSERT_EQ(t.add(keys[i].c_str(), &keys[0]), nullptr);
+  for (int i = 0; i < count; ++i) {
+    const void* expected = i % 3 == 0 ? &keys[i] : i % 3 == 1 ? &keys[0] : nullptr;
+    ASSERT_EQ(t.lookup(keys[i]), expected) << keys[i];
+  }
+}
+
+}  // namespace
