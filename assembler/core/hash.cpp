@@ -226,7 +226,18 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
 const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
   if (pinned_)
     if (const hash_entry* e = pinned_->find_here(key, code)) return e;
-  return find_here(key, code);
+  if (!recent_) return find_here(key, code);
+  recent_entry& recent = recent_[code & ((1u << recent_log) - 1)];
+  if (const hash_entry* e = recent.entry;
+      e && recent.code == code && e->length == capped_length(key.size()) && same_key(*e, key))
+    return e;
+  const hash_entry* e = find_here(key, code);
+  if (e) recent = {code, e};
+  return e;
+}
+
+void hash_table::forget_recent() {
+  if (recent_) std::fill(recent_.get(), recent_.get() + (std::size_t{1} << recent_log), recent_entry{});
 }
 
 void* hash_table::lookup(std::string_view key) const {
@@ -270,6 +281,9 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void
   if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
   if (!entries_.push_back(entry)) return "no room";
   *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
+  // A name just entered is mostly looked up again soon.
+  if (recent_)
+    recent_[entry.code & ((1u << recent_log) - 1)] = {entry.code, &entries_[entries_.size() - 1]};
   ++used_;
   return nullptr;
 }
@@ -293,6 +307,10 @@ void* hash_table::remove(std::string_view key) {
   if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
   hash_entry& e = owner->entry_of(*r.slot);
+  if (owner->recent_) {
+    recent_entry& recent = owner->recent_[code & ((1u << recent_log) - 1)];
+    if (recent.entry == &e) recent = recent_entry{};
+  }
   void* value = e.value;
   e = hash_entry{};
   r.slot->ref = hash_deleted_ref;
@@ -309,6 +327,7 @@ void hash_table::pin_entries() {
   for (std::uint32_t i = 0; i < entries_.size(); ++i)
     if (const hash_entry& e = entries_[i]; e.key) pinned_->insert_entry(e, false);
   entries_.clear();
+  forget_recent();
   removed_ = 0;
   used_ = 0;
   slots_.clear();
@@ -332,6 +351,12 @@ bool hash_table::rebuild(unsigned size_log) {
     entries_.drop_removed();
     removed_ = 0;
   }
+  forget_recent();
+  // From 2^16 slots (half a megabyte) on, the slot array no longer stays in
+  // the nearer caches: recent entries are kept beside it (if that memory
+  // cannot be had, the table works without them).
+  if (size_log >= 16 && !recent_)
+    recent_.reset(new (std::nothrow) recent_entry[std::size_t{1} << recent_log]());
   size_log_ = size_log;
   mask_ = static_cast<std::uint32_t>(count - 2);
   // Every key is distinct and the array has no deleted slot: each entry goes

@@ -209,6 +209,19 @@ class hash_table {
   std::uint32_t used_ = 0;
   std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
+  // The entries found or made last, by the low bits of their codes: a name
+  // is mostly used again soon after it was last used (a label referred to
+  // near where it is defined), and then a large table answers without
+  // reading its slot array, which no cache holds. Made once the table is
+  // large; emptied whenever entries move or go (see rebuild, pin_entries,
+  // remove).
+  struct recent_entry {
+    std::uint32_t code = 0;
+    const hash_entry* entry = nullptr;
+  };
+  static constexpr unsigned recent_log = 12;
+  std::unique_ptr<recent_entry[]> recent_;
+  void forget_recent();
   std::uint64_t pinned_version_;
   void new_pinned_version();
 };

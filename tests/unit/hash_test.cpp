@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -396,6 +398,52 @@ TEST(hash, large_table_through_growth_removal_and_re_placing) {
     const void* expected = i % 3 == 0 ? &keys[i] : i % 3 == 1 ? &keys[0] : nullptr;
     ASSERT_EQ(t.lookup(keys[i]), expected) << keys[i];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A large table (where the entries used last are kept beside the slots)
+// answers as a plain map does through a long random run of adding,
+// replacing, removing and looking up, with keys looked up again right after
+// they changed or went, keys that share the low bits of their codes, and
+// the entries pinned in the middle of the run.
+TEST(hash, large_table_answers_as_a_map_does) {
+  auto keys = make_keys(40000, ".L");
+  std::vector<int> values(keys.size());
+  hash_table t;
+  std::unordered_map<std::string, void*> model;
+  std::mt19937 random(16);
+  auto check = [&](const std::string& k) {
+    const std::string copy = k;  // the same text at another address
+    auto it = model.find(k);
+    ASSERT_EQ(t.lookup(copy), it == model.end() ? nullptr : it->second) << k;
+  };
+  for (int step = 0; step < 200000; ++step) {
+    // Mostly adding at first, so that the table grows past 2^16 slots.
+    const std::size_t i = random() % keys.size();
+    const std::string& k = keys[i];
+    const unsigned op = step < 30000 ? 0 : random() % 8;
+    if (op <= 2) {
+      const char* r = t.add(k.c_str(), &values[i]);
+      ASSERT_EQ(r == nullptr, model.emplace(k, &values[i]).second) << k;
+    } else if (op == 3) {
+      void* replaced = reinterpret_cast<void*>(&values[(i + 1) % values.size()]);
+      ASSERT_EQ(t.put(k.c_str(), replaced), nullptr);
+      model[k] = replaced;
+    } else if (op == 4) {
+      auto it = model.find(k);
+      ASSERT_EQ(t.remove(k), it == model.end() ? nullptr : it->second) << k;
+      if (it != model.end()) model.erase(it);
+    }
+    check(k);
+    check(keys[(i + 4096) % keys.size()]);
+    if (step == 120000) t.pin_entries();
+  }
+  EXPECT_GE(t.size_log(), 16u);
+  EXPECT_EQ(t.used(), model.size());
+  for (const std::string& k : keys) check(k);
 }
 
 }  // namespace
