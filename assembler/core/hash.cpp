@@ -7,6 +7,10 @@
 #include <new>
 #include <type_traits>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr unsigned initial_size_log = 11;
@@ -109,7 +113,64 @@ void hash_entry_store::drop_removed() {
   size_ = kept;
 }
 
-hash_table::hash_table() : slots_((std::size_t{1} << initial_size_log) + 1) { new_pinned_version(); }
+// Empty slots are all-zero bytes, so zeroed memory is an array of empty
+// slots.
+static_assert(std::is_trivially_copyable_v<hash_slot>);
+
+namespace {
+
+// Arrays from this size up are mapped on their own; smaller ones come from
+// the heap.
+constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
+
+}  // namespace
+
+hash_slot_array hash_slot_array::make(std::size_t count) {
+  hash_slot_array array;
+  if (count > SIZE_MAX / sizeof(hash_slot)) return array;
+  const std::size_t bytes = count * sizeof(hash_slot);
+#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
+  if (bytes >= huge_page_bytes) {
+    // A huge page must start at a multiple of its size: map one more, then
+    // give back the part before the first such boundary and after the end.
+    const std::size_t rounded = (bytes + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+    const std::size_t span = rounded + huge_page_bytes;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return array;
+    auto* base = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(base);
+    const std::size_t head = ((address + huge_page_bytes - 1) & ~(huge_page_bytes - 1)) - address;
+    if (head) munmap(base, head);
+    if (huge_page_bytes - head) munmap(base + head + rounded, huge_page_bytes - head);
+    // Only advice: without huge pages the array works the same.
+    madvise(base + head, rounded, MADV_HUGEPAGE);
+    array.slots_ = reinterpret_cast<hash_slot*>(base + head);
+    array.count_ = count;
+    array.mapped_bytes_ = rounded;
+    return array;
+  }
+#endif
+  if (void* memory = std::calloc(count, sizeof(hash_slot))) {
+    array.slots_ = static_cast<hash_slot*>(memory);
+    array.count_ = count;
+  }
+  return array;
+}
+
+hash_slot_array::~hash_slot_array() {
+#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
+  if (mapped_bytes_) {
+    munmap(slots_, mapped_bytes_);
+    return;
+  }
+#endif
+  std::free(slots_);
+}
+
+hash_table::hash_table() : slots_(hash_slot_array::make((std::size_t{1} << initial_size_log) + 1)) {
+  if (!slots_.data()) throw std::bad_alloc();
+  new_pinned_version();
+}
 
 void hash_table::new_pinned_version() {
   static std::atomic<std::uint64_t> last_version{0};
@@ -165,7 +226,18 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
 const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
   if (pinned_)
     if (const hash_entry* e = pinned_->find_here(key, code)) return e;
-  return find_here(key, code);
+  if (!recent_) return find_here(key, code);
+  recent_entry& recent = recent_[code & ((1u << recent_log) - 1)];
+  if (const hash_entry* e = recent.entry;
+      e && recent.code == code && e->length == capped_length(key.size()) && same_key(*e, key))
+    return e;
+  const hash_entry* e = find_here(key, code);
+  if (e) recent = {code, e};
+  return e;
+}
+
+void hash_table::forget_recent() {
+  if (recent_) std::fill(recent_.get(), recent_.get() + (std::size_t{1} << recent_log), recent_entry{});
 }
 
 void* hash_table::lookup(std::string_view key) const {
@@ -209,6 +281,9 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void
   if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
   if (!entries_.push_back(entry)) return "no room";
   *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
+  // A name just entered is mostly looked up again soon.
+  if (recent_)
+    recent_[entry.code & ((1u << recent_log) - 1)] = {entry.code, &entries_[entries_.size() - 1]};
   ++used_;
   return nullptr;
 }
@@ -232,6 +307,10 @@ void* hash_table::remove(std::string_view key) {
   if (!r.found) r = probe(key, code);
   if (!r.found) return nullptr;
   hash_entry& e = owner->entry_of(*r.slot);
+  if (owner->recent_) {
+    recent_entry& recent = owner->recent_[code & ((1u << recent_log) - 1)];
+    if (recent.entry == &e) recent = recent_entry{};
+  }
   void* value = e.value;
   e = hash_entry{};
   r.slot->ref = hash_deleted_ref;
@@ -248,9 +327,10 @@ void hash_table::pin_entries() {
   for (std::uint32_t i = 0; i < entries_.size(); ++i)
     if (const hash_entry& e = entries_[i]; e.key) pinned_->insert_entry(e, false);
   entries_.clear();
+  forget_recent();
   removed_ = 0;
   used_ = 0;
-  slots_.assign(slots_.size(), hash_slot{});
+  slots_.clear();
 }
 
 long hash_table::slot_of(std::string_view key) const {
@@ -261,20 +341,22 @@ long hash_table::slot_of(std::string_view key) const {
 bool hash_table::rebuild(unsigned size_log) {
   const std::size_t count = (std::size_t{1} << size_log) + 1;
   if (count != slots_.size()) {
-    std::vector<hash_slot> fresh;
-    try {
-      fresh.assign(count, hash_slot{});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    hash_slot_array fresh = hash_slot_array::make(count);
+    if (!fresh.data()) return false;
     slots_.swap(fresh);
   } else {
-    std::fill(slots_.begin(), slots_.end(), hash_slot{});
+    slots_.clear();
   }
   if (removed_) {
     entries_.drop_removed();
     removed_ = 0;
   }
+  forget_recent();
+  // From 2^16 slots (half a megabyte) on, the slot array no longer stays in
+  // the nearer caches: recent entries are kept beside it (if that memory
+  // cannot be had, the table works without them).
+  if (size_log >= 16 && !recent_)
+    recent_.reset(new (std::nothrow) recent_entry[std::size_t{1} << recent_log]());
   size_log_ = size_log;
   mask_ = static_cast<std::uint32_t>(count - 2);
   // Every key is distinct and the array has no deleted slot: each entry goes

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct hash_slot {
@@ -88,6 +89,43 @@ class hash_entry_store {
 
   std::vector<std::unique_ptr<hash_entry, free_block>> blocks_;
   std::uint32_t size_ = 0;
+};
+
+// The slot array of a table: `count` slots, all empty when made. A large
+// array is fresh zeroed memory from the system, in huge pages where the
+// system has them: the slots are read at random, so with small pages nearly
+// every probe of a table of a million names would also miss the address
+// translation cache.
+class hash_slot_array {
+ public:
+  hash_slot_array() = default;
+  hash_slot_array(const hash_slot_array&) = delete;
+  hash_slot_array& operator=(const hash_slot_array&) = delete;
+  hash_slot_array(hash_slot_array&& other) noexcept { swap(other); }
+  hash_slot_array& operator=(hash_slot_array&& other) noexcept {
+    hash_slot_array(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~hash_slot_array();
+
+  // An array of `count` empty slots, or an empty one (data() null) when no
+  // memory could be had.
+  static hash_slot_array make(std::size_t count);
+  hash_slot* data() { return slots_; }
+  const hash_slot* data() const { return slots_; }
+  std::size_t size() const { return count_; }
+  // Every slot empty again.
+  void clear() { std::fill(slots_, slots_ + count_, hash_slot{}); }
+  void swap(hash_slot_array& other) noexcept {
+    std::swap(slots_, other.slots_);
+    std::swap(count_, other.count_);
+    std::swap(mapped_bytes_, other.mapped_bytes_);
+  }
+
+ private:
+  hash_slot* slots_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t mapped_bytes_ = 0;  // 0: from the heap; else the size of the mapping
 };
 
 class hash_table {
@@ -163,7 +201,7 @@ class hash_table {
   // unchanged) when a larger array cannot be had.
   bool rebuild(unsigned size_log);
 
-  std::vector<hash_slot> slots_;  // N slots and the guard (index N), always empty
+  hash_slot_array slots_;  // N slots and the guard (index N), always empty
   hash_entry_store entries_;
   unsigned size_log_ = 11;
   std::uint32_t mask_ = 2047;
@@ -171,6 +209,19 @@ class hash_table {
   std::uint32_t used_ = 0;
   std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
+  // The entries found or made last, by the low bits of their codes: a name
+  // is mostly used again soon after it was last used (a label referred to
+  // near where it is defined), and then a large table answers without
+  // reading its slot array, which no cache holds. Made once the table is
+  // large; emptied whenever entries move or go (see rebuild, pin_entries,
+  // remove).
+  struct recent_entry {
+    std::uint32_t code = 0;
+    const hash_entry* entry = nullptr;
+  };
+  static constexpr unsigned recent_log = 12;
+  std::unique_ptr<recent_entry[]> recent_;
+  void forget_recent();
   std::uint64_t pinned_version_;
   void new_pinned_version();
 };

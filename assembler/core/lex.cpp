@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 char* input_pos = nullptr;
 
 namespace {
@@ -73,6 +77,18 @@ char* find_end_of_statement(char* p, char* limit) {
   if (p >= limit || is_end_of_statement(*p)) return p;
   ++p;
   if (!end_of_statement_extended) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while sixteen remain: one compare with each
+    // end character, and the first set bit of the mask is the first end.
+    const __m128i newlines = _mm_set1_epi8('\n');
+    const __m128i semicolons = _mm_set1_epi8(';');
+    for (; limit - p >= 16; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const int ends = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, newlines), _mm_cmpeq_epi8(bytes, semicolons)));
+      if (ends) return p + std::countr_zero(static_cast<unsigned>(ends));
+    }
+#endif
     // Eight bytes at a time while eight remain: a newline or ";" gives a
     // zero byte in the exclusive or with a word of that character.
     constexpr std::uint64_t ones = 0x0101010101010101;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -337,6 +339,111 @@ TEST(hash, free_function_interface) {
   EXPECT_EQ(hash_remove(table.get(), "y"), &v);
   hash_destroy(table);
   EXPECT_EQ(table, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Slot arrays just below, at and above the size from which they are mapped
+// on their own: every slot empty when made, every slot writable, and a move
+// hands the slots over.
+TEST(hash, slot_arrays_of_every_kind_start_empty) {
+  const std::size_t mapped_from = (std::size_t{2} << 20) / sizeof(hash_slot);
+  for (std::size_t count : {std::size_t{1}, std::size_t{2049}, mapped_from - 1, mapped_from,
+                            mapped_from + 1, 3 * mapped_from + 7}) {
+    hash_slot_array slots = hash_slot_array::make(count);
+    ASSERT_NE(slots.data(), nullptr) << count;
+    ASSERT_EQ(slots.size(), count);
+    std::size_t occupied = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      if (slots.data()[i].code != 0 || slots.data()[i].ref != 0) ++occupied;
+    EXPECT_EQ(occupied, 0u) << count;
+    slots.data()[0] = hash_slot{1, 2};
+    slots.data()[count - 1] = hash_slot{3, 4};
+    hash_slot_array moved = std::move(slots);
+    EXPECT_EQ(slots.data(), nullptr);
+    EXPECT_EQ(slots.size(), 0u);
+    ASSERT_EQ(moved.size(), count);
+    EXPECT_EQ(moved.data()[count - 1].ref, 4u);
+    moved.clear();
+    EXPECT_EQ(moved.data()[0].ref, 0u);
+    EXPECT_EQ(moved.data()[count - 1].code, 0u);
+  }
+}
+
+// A table of a few hundred thousand keys: its slot arrays are the mapped
+// kind from 2^18 slots on. Every key is found through growth, through
+// removals and the re-placing at the same size that many removals bring,
+// and after adding again.
+TEST(hash, large_table_through_growth_removal_and_re_placing) {
+  hash_table t;
+  const int count = 300000;
+  auto keys = make_keys(count, "L");
+  for (int i = 0; i < count; ++i) ASSERT_EQ(t.add(keys[i].c_str(), &keys[i]), nullptr);
+  // Half full at most: 300000 keys need 2^20 slots.
+  EXPECT_EQ(t.slot_count(), std::size_t{1} << 20);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(t.lookup(keys[i]), &keys[i]) << keys[i];
+  EXPECT_EQ(t.lookup("L300000"), nullptr);
+  // Two of every three removed: more removed than left, so the entries are
+  // placed afresh in an array of the same size.
+  for (int i = 0; i < count; ++i)
+    if (i % 3 != 0) ASSERT_EQ(t.remove(keys[i]), &keys[i]);
+  EXPECT_EQ(t.used(), 100000u);
+  EXPECT_EQ(t.slot_count(), std::size_t{1} << 20);
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(t.lookup(keys[i]), i % 3 == 0 ? &keys[i] : nullptr) << keys[i];
+  for (int i = 1; i < count; i += 3) ASSERT_EQ(t.add(keys[i].c_str(), &keys[0]), nullptr);
+  for (int i = 0; i < count; ++i) {
+    const void* expected = i % 3 == 0 ? &keys[i] : i % 3 == 1 ? &keys[0] : nullptr;
+    ASSERT_EQ(t.lookup(keys[i]), expected) << keys[i];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A large table (where the entries used last are kept beside the slots)
+// answers as a plain map does through a long random run of adding,
+// replacing, removing and looking up, with keys looked up again right after
+// they changed or went, keys that share the low bits of their codes, and
+// the entries pinned in the middle of the run.
+TEST(hash, large_table_answers_as_a_map_does) {
+  auto keys = make_keys(40000, ".L");
+  std::vector<int> values(keys.size());
+  hash_table t;
+  std::unordered_map<std::string, void*> model;
+  std::mt19937 random(16);
+  auto check = [&](const std::string& k) {
+    const std::string copy = k;  // the same text at another address
+    auto it = model.find(k);
+    ASSERT_EQ(t.lookup(copy), it == model.end() ? nullptr : it->second) << k;
+  };
+  for (int step = 0; step < 200000; ++step) {
+    // Mostly adding at first, so that the table grows past 2^16 slots.
+    const std::size_t i = random() % keys.size();
+    const std::string& k = keys[i];
+    const unsigned op = step < 30000 ? 0 : random() % 8;
+    if (op <= 2) {
+      const char* r = t.add(k.c_str(), &values[i]);
+      ASSERT_EQ(r == nullptr, model.emplace(k, &values[i]).second) << k;
+    } else if (op == 3) {
+      void* replaced = reinterpret_cast<void*>(&values[(i + 1) % values.size()]);
+      ASSERT_EQ(t.put(k.c_str(), replaced), nullptr);
+      model[k] = replaced;
+    } else if (op == 4) {
+      auto it = model.find(k);
+      ASSERT_EQ(t.remove(k), it == model.end() ? nullptr : it->second) << k;
+      if (it != model.end()) model.erase(it);
+    }
+    check(k);
+    check(keys[(i + 4096) % keys.size()]);
+    if (step == 120000) t.pin_entries();
+  }
+  EXPECT_GE(t.size_log(), 16u);
+  EXPECT_EQ(t.used(), model.size());
+  for (const std::string& k : keys) check(k);
 }
 
 }  // namespace

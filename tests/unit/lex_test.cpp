@@ -52,7 +52,7 @@ TEST(lex, end_of_statement_search) {
   const char alphabet[] = {'a', '\n', ';', '\0', '\x0b', ':', '<', '\x8a', '\xbb', '\x80', '\x09', ' '};
   std::mt19937 random(20270102);
   for (int i = 0; i < 300; ++i) {
-    std::string t(random() % 40, 'a');
+    std::string t(random() % 72, 'a');
     for (char& c : t)
       if (random() % 3 == 0) c = alphabet[random() % sizeof alphabet];
     expect_same_as_reference(t);
