@@ -385,6 +385,7 @@ class direct_operand {
       if (!is_letter_or_digit(p_[-1]) || !take('(')) return nullptr;
       return based(op);
     }
+    if (*p_ == '-' || *p_ == '/') return register_list(op, reg);
     if (!at_end()) return nullptr;
     if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
     if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
@@ -424,8 +425,9 @@ class direct_operand {
   // integer or a symbol name.
   bool value_here() { return integer() || name(); }
 
-  // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
-  // of the bytes that would make them something else ("." "b" "f" "$" a
+  // "-"? and "0" or 1 to 10 digits not beginning with 0, or (outside MRI
+  // mode) "0x" or "0X" and 1 to 8 hexadecimal digits, followed by none of
+  // the bytes that would make them something else ("." "b" "f" "$" a
   // letter or digit): the lexer's expression token, and the constant the
   // expression parser makes of it (wrapping at 32 bits; negated ones are
   // signed).
@@ -436,6 +438,11 @@ class direct_operand {
     const char* digits = q;
     if (*q == '0') {
       ++q;
+      if ((*q == 'x' || *q == 'X') && !settings.mri_mode) {
+        digits = ++q;
+        for (unsigned d; (d = hex_value[static_cast<unsigned char>(*q)]) < 16 && q - digits < 8; ++q)
+          number = number * 16 + d;
+      }
     } else {
       while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
     }
@@ -454,7 +461,7 @@ class direct_operand {
   // name the lexer would cut a size suffix from ("x.w").
   bool name() {
     char* q = p_;
-    if (!is_name_beginner(*q) || *q == '$') return false;
+    if (!is_name_beginner(*q) || *q == '$' || is_end_of_statement(*q)) return false;
     for (++q; is_name_char(*q); ++q) {}
     if (!ends_value(*q)) return false;
     const auto length = q - p_;
@@ -469,18 +476,12 @@ class direct_operand {
   }
 
   // The value read: the integer's constant, or what the expression parser
-  // makes of the name, read as the lexer has it read (cut off from what
-  // follows, at input_pos).
+  // makes of the name alone, as the lexer has it read (cut off from what
+  // follows).
   expression value() {
     if (!name_) return constant_;
-    const char saved = *name_end_;
-    *name_end_ = '\0';
-    char* outer_position = input_pos;
-    input_pos = name_;
     expression e;
-    expr(0, e);
-    input_pos = outer_position;
-    *name_end_ = saved;
+    symbol_name_expression(std::string_view(name_, static_cast<std::size_t>(name_end_ - name_)), e);
     return e;
   }
 
@@ -509,6 +510,44 @@ class direct_operand {
       p_ += 2;
     }
     return true;
+  }
+
+  // The mask bit of a register in a register list (d0..d7, a0..a7, fp0..fp7
+  // are bits 0..23, fpiar, fpsr, fpcr bits 24..26), or -1 for a register
+  // that is none of these.
+  static std::int32_t list_bit(std::int32_t reg) {
+    if (is_data_reg(reg) || is_addr_reg(reg) || is_fp_reg(reg)) return reg - 1;
+    if (is_fp_control_reg(reg)) return reg - reg_fpiar + 24;
+    return -1;
+  }
+
+  // A register list, of which `first` was read and "-" or "/" follows:
+  // registers and ranges r1-r2 separated by "/", each register followed
+  // directly by "-", "/" or the end. A range sets the bits from r1's up to
+  // r2's (a reversed one wraps below r1's bit, as the grammar's action
+  // computes it). Long lists, which nest deeper in the grammar's stack, are
+  // left to the full parser.
+  char* register_list(operand& op, std::int32_t first) {
+    constexpr int max_items = 32;
+    std::uint32_t mask = 0;
+    std::int32_t low = list_bit(first);
+    for (int items = 1;; ++items) {
+      if (low < 0 || items > max_items) return nullptr;
+      if (take('-')) {
+        const std::int32_t high = list_bit(register_here());
+        if (high < 0) return nullptr;
+        mask |= (std::uint32_t{1} << (high + 1)) - (std::uint32_t{1} << low);
+      } else {
+        mask |= std::uint32_t{1} << low;
+      }
+      if (at_end()) break;
+      if (!take('/')) return nullptr;
+      low = list_bit(register_here());
+    }
+    operand_reset(op);
+    op.mode = mode_reg_list;
+    op.mask = mask;
+    return p_;
   }
 
   // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
