@@ -345,7 +345,7 @@ class direct_operand {
       if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
       operand_reset(op);
       op.mode = mode_immediate;
-      op.disp.exp = value();
+      value_into(op.disp.exp);
       return p_;
     }
     if (c == '-' && p_[1] == '(') {
@@ -378,7 +378,7 @@ class direct_operand {
       if (at_end()) {
         operand_reset(op);
         op.mode = mode_absolute;
-        op.disp.exp = value();
+        value_into(op.disp.exp);
         return p_;
       }
       // The lexer ends the value before "(" only after a letter or digit.
@@ -447,10 +447,8 @@ class direct_operand {
       while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
     }
     if (q == digits || !ends_value(*q)) return false;
-    constant_ = expression{};
-    constant_.op = expr_kind::constant;
-    constant_.number = static_cast<std::int32_t>(negative ? 0u - number : number);
-    constant_.is_unsigned = !negative;
+    number_ = static_cast<std::int32_t>(negative ? 0u - number : number);
+    negative_ = negative;
     p_ = const_cast<char*>(q);
     return true;
   }
@@ -475,14 +473,21 @@ class direct_operand {
     return true;
   }
 
-  // The value read: the integer's constant, or what the expression parser
-  // makes of the name alone, as the lexer has it read (cut off from what
-  // follows).
-  expression value() {
-    if (!name_) return constant_;
-    expression e;
-    symbol_name_expression(std::string_view(name_, static_cast<std::size_t>(name_end_ - name_)), e);
-    return e;
+  // The value read, into `out`: the integer's constant, or what the
+  // expression parser makes of the name alone, as the lexer has it read
+  // (cut off from what follows). The fields are written one by one in
+  // place: a record built aside and copied in is read back before its
+  // stores have landed, which stalls longer than the whole parse takes.
+  void value_into(expression& out) {
+    if (name_) {
+      symbol_name_expression(std::string_view(name_, static_cast<std::size_t>(name_end_ - name_)), out);
+      return;
+    }
+    out.op = expr_kind::constant;
+    out.add_symbol = nullptr;
+    out.op_symbol = nullptr;
+    out.number = number_;
+    out.is_unsigned = !negative_;
   }
 
   // An index register: a data or address register, then ".w" ".l" (or
@@ -559,7 +564,7 @@ class direct_operand {
       operand_reset(op);
       op.mode = mode_disp;
       op.reg = base;
-      op.disp.exp = value();
+      value_into(op.disp.exp);
       return p_;
     }
     index_spec index;
@@ -571,7 +576,7 @@ class direct_operand {
     operand_reset(op);
     op.mode = mode_index;
     op.reg = base;
-    if (with_value) op.disp.exp = value();
+    if (with_value) value_into(op.disp.exp);
     op.index_reg = index.reg;
     op.index_size = index.size;
     op.index_scale = index.scale;
@@ -587,7 +592,8 @@ class direct_operand {
 
   char* p_;
   bool comma_ends_;
-  expression constant_;
+  std::int32_t number_ = 0;  // an integer as the value: its constant
+  bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
   char* name_end_ = nullptr;
 };
