@@ -228,9 +228,11 @@ std::int32_t register_at(const char* text, const char** after) {
   } else {
     ++p;
   }
+  // Each byte is read only when the one before it is no NUL.
   const auto i0 = static_cast<unsigned char>(p[0] - first_indexed);
+  if (i0 >= indexed_span) return register_at_general(text, after);
   const auto i1 = static_cast<unsigned char>(p[1] - first_indexed);
-  if (i0 < indexed_span && i1 < indexed_span) {
+  if (i1 < indexed_span) {
     const symbol* sym = two_byte_registers[i0 * indexed_span + i1];
     if (sym && !is_name_part_char(p[2]) && known_registers_valid()) {
       if (std::int32_t number = register_number(sym)) {
