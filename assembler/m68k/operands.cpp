@@ -440,7 +440,8 @@ class direct_operand {
       ++q;
       if ((*q == 'x' || *q == 'X') && !settings.mri_mode) {
         digits = ++q;
-        for (unsigned d; (d = hex_value[static_cast<unsigned char>(*q)]) < 16 && q - digits < 8; ++q)
+        for (unsigned d; q - digits < 8 && (d = hex_value[static_cast<unsigned char>(*q)]) < 16;
+             ++q)
           number = number * 16 + d;
       }
     } else {
@@ -480,7 +481,8 @@ class direct_operand {
   // stores have landed, which stalls longer than the whole parse takes.
   void value_into(expression& out) {
     if (name_) {
-      symbol_name_expression(std::string_view(name_, static_cast<std::size_t>(name_end_ - name_)), out);
+      const auto length = static_cast<std::size_t>(name_end_ - name_);
+      symbol_name_expression(std::string_view(name_, length), out);
       return;
     }
     out.op = expr_kind::constant;
