@@ -302,12 +302,10 @@ void section_reference(const char* prefix, expression& out) {
   set_symbol(out, symbol_make_chained(full, seg_unknown, 0, &zero_frag));
 }
 
-// A symbol name at the position.
-void symbol_operand(expression& out) {
-  char* name = input_pos;
-  char saved = read_symbol_name();
+// The value of the symbol named `name` (created undefined when there is
+// none): an absolute symbol's constant, a register, or the symbol itself.
+void named_symbol_value(std::string_view name, expression& out) {
   symbol* sym = symbol_lookup_or_create(name);
-  restore_name_end(saved);
   switch (symbol_segment(sym)) {
     case seg_absolute: set_constant(out, symbol_value(sym)); break;
     case seg_register:
@@ -317,6 +315,15 @@ void symbol_operand(expression& out) {
       break;
     default: set_symbol(out, sym); break;
   }
+}
+
+// A symbol name at the position.
+void symbol_operand(expression& out) {
+  char* name = input_pos;
+  char saved = read_symbol_name();
+  // The name's length is known here: the lookup need not count it again.
+  named_symbol_value(std::string_view(name, static_cast<std::size_t>(input_pos - name)), out);
+  restore_name_end(saved);
 }
 
 std::int32_t plain_value(symbol* sym) { return symbol_value(sym); }
@@ -771,6 +778,15 @@ segment expr(int rank, expression& out) {
   }
   if (out.add_symbol) out.add_symbol->used = true;
   return out.op == K::constant ? seg_absolute : seg;
+}
+
+void symbol_name_expression(std::string_view name, expression& out) {
+  // What parse_operand and expr make of the name alone: the value, with no
+  // operator to follow and nothing to simplify beyond what the value holds.
+  out = expression{};
+  out.is_unsigned = true;
+  named_symbol_value(name, out);
+  if (out.add_symbol) out.add_symbol->used = true;
 }
 
 std::int32_t single_term_value() {

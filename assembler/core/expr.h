@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "assembler/core/expression.h"
 
@@ -17,6 +18,11 @@ extern std::uint16_t big_digits[big_digit_count];
 // the value: absolute when the result is a constant. input_pos is left after
 // the expression.
 segment expr(int rank, expression& out);
+// What expr makes of a text that is the symbol name `name` alone, as
+// read_symbol_name delimits it (not "$" nor "." alone, not a ".startof." or
+// ".sizeof." reference, not beginning with an end-of-statement byte),
+// without reading the text again.
+void symbol_name_expression(std::string_view name, expression& out);
 // One operand (a single term).
 segment parse_operand(expression& out);
 // The symbol standing for an expression: a plain symbol reference is its

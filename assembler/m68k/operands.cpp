@@ -345,7 +345,7 @@ class direct_operand {
       if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
       operand_reset(op);
       op.mode = mode_immediate;
-      op.disp.exp = value();
+      value_into(op.disp.exp);
       return p_;
     }
     if (c == '-' && p_[1] == '(') {
@@ -378,13 +378,14 @@ class direct_operand {
       if (at_end()) {
         operand_reset(op);
         op.mode = mode_absolute;
-        op.disp.exp = value();
+        value_into(op.disp.exp);
         return p_;
       }
       // The lexer ends the value before "(" only after a letter or digit.
       if (!is_letter_or_digit(p_[-1]) || !take('(')) return nullptr;
       return based(op);
     }
+    if (*p_ == '-' || *p_ == '/') return register_list(op, reg);
     if (!at_end()) return nullptr;
     if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
     if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
@@ -424,8 +425,9 @@ class direct_operand {
   // integer or a symbol name.
   bool value_here() { return integer() || name(); }
 
-  // "-"? and "0" or 1 to 10 digits not beginning with 0, followed by none
-  // of the bytes that would make them something else ("." "b" "f" "$" a
+  // "-"? and "0" or 1 to 10 digits not beginning with 0, or (outside MRI
+  // mode) "0x" or "0X" and 1 to 8 hexadecimal digits, followed by none of
+  // the bytes that would make them something else ("." "b" "f" "$" a
   // letter or digit): the lexer's expression token, and the constant the
   // expression parser makes of it (wrapping at 32 bits; negated ones are
   // signed).
@@ -436,14 +438,18 @@ class direct_operand {
     const char* digits = q;
     if (*q == '0') {
       ++q;
+      if ((*q == 'x' || *q == 'X') && !settings.mri_mode) {
+        digits = ++q;
+        for (unsigned d; q - digits < 8 && (d = hex_value[static_cast<unsigned char>(*q)]) < 16;
+             ++q)
+          number = number * 16 + d;
+      }
     } else {
       while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
     }
     if (q == digits || !ends_value(*q)) return false;
-    constant_ = expression{};
-    constant_.op = expr_kind::constant;
-    constant_.number = static_cast<std::int32_t>(negative ? 0u - number : number);
-    constant_.is_unsigned = !negative;
+    number_ = static_cast<std::int32_t>(negative ? 0u - number : number);
+    negative_ = negative;
     p_ = const_cast<char*>(q);
     return true;
   }
@@ -454,7 +460,7 @@ class direct_operand {
   // name the lexer would cut a size suffix from ("x.w").
   bool name() {
     char* q = p_;
-    if (!is_name_beginner(*q) || *q == '$') return false;
+    if (!is_name_beginner(*q) || *q == '$' || is_end_of_statement(*q)) return false;
     for (++q; is_name_char(*q); ++q) {}
     if (!ends_value(*q)) return false;
     const auto length = q - p_;
@@ -468,20 +474,22 @@ class direct_operand {
     return true;
   }
 
-  // The value read: the integer's constant, or what the expression parser
-  // makes of the name, read as the lexer has it read (cut off from what
-  // follows, at input_pos).
-  expression value() {
-    if (!name_) return constant_;
-    const char saved = *name_end_;
-    *name_end_ = '\0';
-    char* outer_position = input_pos;
-    input_pos = name_;
-    expression e;
-    expr(0, e);
-    input_pos = outer_position;
-    *name_end_ = saved;
-    return e;
+  // The value read, into `out`: the integer's constant, or what the
+  // expression parser makes of the name alone, as the lexer has it read
+  // (cut off from what follows). The fields are written one by one in
+  // place: a record built aside and copied in is read back before its
+  // stores have landed, which stalls longer than the whole parse takes.
+  void value_into(expression& out) {
+    if (name_) {
+      const auto length = static_cast<std::size_t>(name_end_ - name_);
+      symbol_name_expression(std::string_view(name_, length), out);
+      return;
+    }
+    out.op = expr_kind::constant;
+    out.add_symbol = nullptr;
+    out.op_symbol = nullptr;
+    out.number = number_;
+    out.is_unsigned = !negative_;
   }
 
   // An index register: a data or address register, then ".w" ".l" (or
@@ -511,6 +519,44 @@ class direct_operand {
     return true;
   }
 
+  // The mask bit of a register in a register list (d0..d7, a0..a7, fp0..fp7
+  // are bits 0..23, fpiar, fpsr, fpcr bits 24..26), or -1 for a register
+  // that is none of these.
+  static std::int32_t list_bit(std::int32_t reg) {
+    if (is_data_reg(reg) || is_addr_reg(reg) || is_fp_reg(reg)) return reg - 1;
+    if (is_fp_control_reg(reg)) return reg - reg_fpiar + 24;
+    return -1;
+  }
+
+  // A register list, of which `first` was read and "-" or "/" follows:
+  // registers and ranges r1-r2 separated by "/", each register followed
+  // directly by "-", "/" or the end. A range sets the bits from r1's up to
+  // r2's (a reversed one wraps below r1's bit, as the grammar's action
+  // computes it). Long lists, which nest deeper in the grammar's stack, are
+  // left to the full parser.
+  char* register_list(operand& op, std::int32_t first) {
+    constexpr int max_items = 32;
+    std::uint32_t mask = 0;
+    std::int32_t low = list_bit(first);
+    for (int items = 1;; ++items) {
+      if (low < 0 || items > max_items) return nullptr;
+      if (take('-')) {
+        const std::int32_t high = list_bit(register_here());
+        if (high < 0) return nullptr;
+        mask |= (std::uint32_t{1} << (high + 1)) - (std::uint32_t{1} << low);
+      } else {
+        mask |= std::uint32_t{1} << low;
+      }
+      if (at_end()) break;
+      if (!take('/')) return nullptr;
+      low = list_bit(register_here());
+    }
+    operand_reset(op);
+    op.mode = mode_reg_list;
+    op.mask = mask;
+    return p_;
+  }
+
   // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
   char* based(operand& op) {
     const std::int32_t base = register_here();
@@ -520,7 +566,7 @@ class direct_operand {
       operand_reset(op);
       op.mode = mode_disp;
       op.reg = base;
-      op.disp.exp = value();
+      value_into(op.disp.exp);
       return p_;
     }
     index_spec index;
@@ -532,7 +578,7 @@ class direct_operand {
     operand_reset(op);
     op.mode = mode_index;
     op.reg = base;
-    if (with_value) op.disp.exp = value();
+    if (with_value) value_into(op.disp.exp);
     op.index_reg = index.reg;
     op.index_size = index.size;
     op.index_scale = index.scale;
@@ -548,7 +594,8 @@ class direct_operand {
 
   char* p_;
   bool comma_ends_;
-  expression constant_;
+  std::int32_t number_ = 0;  // an integer as the value: its constant
+  bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
   char* name_end_ = nullptr;
 };

@@ -78,6 +78,9 @@ constexpr char first_indexed = '0', last_indexed = 'z';
 constexpr std::size_t indexed_span = last_indexed - first_indexed + 1;
 std::array<const symbol*, indexed_span * indexed_span> two_byte_registers;
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_letter_or_digit(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+
 // The place of two bytes, or -1 when either is outside '0'..'z'.
 std::ptrdiff_t two_byte_place(char c0, char c1) {
   const auto i0 = static_cast<unsigned char>(c0 - first_indexed);
@@ -100,7 +103,9 @@ void record_known_registers(std::span<const std::string> names) {
     place.key = name_key(name.data(), name.size());
     place.sym = sym;
     const std::string_view letters = std::string_view(name).substr(reg_prefix_optional ? 0 : 1);
-    if (letters.size() == 2)
+    // register_at relies on these names being letters and digits that
+    // begin with a letter.
+    if (letters.size() == 2 && is_letter(letters[0]) && is_letter_or_digit(letters[1]))
       if (std::ptrdiff_t i = two_byte_place(letters[0], letters[1]); i >= 0)
         two_byte_registers[static_cast<std::size_t>(i)] = sym;
   }
@@ -210,7 +215,10 @@ namespace {
 
 // A known name of two bytes is answered here, with nothing to save or
 // call; every other text, and a name that stands for no register now, goes
-// the general way, which gives these the same answer.
+// the general way, which gives these the same answer. The known names are
+// letters and digits, beginning with a letter, so a name found in the
+// two-byte index meets the name rules the general way checks; only the
+// byte after it is left to look at.
 std::int32_t register_at(const char* text, const char** after) {
   const char* p = text;
   if (reg_prefix_optional) {
@@ -220,11 +228,14 @@ std::int32_t register_at(const char* text, const char** after) {
   } else {
     ++p;
   }
-  if (is_name_beginner(p[0]) && is_name_part_char(p[1]) && !is_name_part_char(p[2]) &&
-      known_registers_valid()) {
-    const std::ptrdiff_t i = two_byte_place(p[0], p[1]);
-    if (i >= 0) {
-      if (std::int32_t number = register_number(two_byte_registers[static_cast<std::size_t>(i)])) {
+  // Each byte is read only when the one before it is no NUL.
+  const auto i0 = static_cast<unsigned char>(p[0] - first_indexed);
+  if (i0 >= indexed_span) return register_at_general(text, after);
+  const auto i1 = static_cast<unsigned char>(p[1] - first_indexed);
+  if (i1 < indexed_span) {
+    const symbol* sym = two_byte_registers[i0 * indexed_span + i1];
+    if (sym && !is_name_part_char(p[2]) && known_registers_valid()) {
+      if (std::int32_t number = register_number(sym)) {
         *after = p + 2;
         return number;
       }

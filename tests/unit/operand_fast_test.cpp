@@ -65,7 +65,9 @@ TEST(operand_fast, splits_random_fields_as_the_full_parser) {
       "#", "&", "0", "-0", "-4", "12", "1234567890", "4294967296", "12345678901", "007", "5b",
       "1f", "2$", "3.5", "0x10", "9h", ".l", ":w", ":l:4", "*8", "*3", ".x", "%pc", "%a3", "%d4",
       "lbl", "L0", ".L1", "_x", "x_", "x$", "a.b", "y.w", "z.l", ".", ".startof.", ".sizeof.",
-      "$5", "e", "A", "zz9", "+4", "-lbl",
+      "$5", "e", "A", "zz9", "+4", "-lbl", "/", "%fp0", "%fp7", "%fpiar", "%fpsr", "%a7",
+      "0xffffffff", "0X1b", "0xABCDEF12", "0x123456789", "0x", "-0x80000000", "0xg", "0x1f",
+      "0x0", "0B1", "0xb(", "00x1",
   };
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> length(1, 9);
@@ -120,6 +122,7 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
   static const char* const values[] = {
       "0", "8", "-4", "0x7fff", "32768", "lbl", "L7", ".L1", "lbl+4", "lbl-L7", "(1+2)", "2*3",
       "lbl.w", "lbl:l", "4.b", "1f", "'x", "*", "*+6", "-lbl", "~1", "0b101", "077",
+      "0xffffffff", "0x1B", "-0x10", "0X7fffFFFF", "0x100000000", "0x1.w", "0xf",
   };
   std::mt19937 random(68000);
   auto pick = [&](auto& table) {
@@ -137,6 +140,32 @@ TEST(operand_fast, same_as_the_full_parser_on_filled_shapes) {
     expect_same_parse(text);
     expect_same_split(text + "," + text);
   }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+}
+
+// Register lists of every length up to well past the longest the direct
+// forms take, of single registers and of ranges (reversed ones too), alone
+// and before another operand; and one long enough to overflow the grammar's
+// stack, which must give the same message either way.
+TEST(operand_fast, register_lists_of_every_length) {
+  static const char* const items[] = {"%d0", "%a7", "%d3-%d5", "%fp1", "%a4-%a1", "%fpcr",
+                                      "%d7-%a0", "%fpiar-%fpsr", "%sp", "%fp7-%fp0"};
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (std::size_t start = 0; start < std::size(items); ++start) {
+    std::string list = items[start];
+    for (int n = 2; n <= 40; ++n) {
+      list += '/';
+      list += items[(start + static_cast<std::size_t>(n)) % std::size(items)];
+      expect_same_parse(list);
+      expect_same_split(list + ",-(%sp)");
+    }
+  }
+  std::string huge = "%d0";
+  for (int n = 0; n < 6000; ++n) huge += "/%d1";
+  expect_same_parse(huge);
+  expect_same_split(huge + ",%d0");
   testing::internal::GetCapturedStderr();
   report_set_listing_sink(nullptr);
 }

@@ -3,6 +3,7 @@
 // generic forms, register lists, errors), the splitter and the stack limit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -271,6 +272,40 @@ TEST(register_names, recognition_stops_and_refusals) {
     if (c.number) EXPECT_EQ(after, c.text + c.length) << c.text;
     else EXPECT_EQ(after, nullptr) << c.text;
   }
+}
+
+// Every pair of printable bytes after "%", followed by each kind of byte
+// that may end a name or continue it: register_at answers as the symbol
+// table does for the name those bytes begin (a name beginner, then name
+// characters up to ".", ":" or "*"), ending where that name ends.
+TEST(register_names, two_byte_texts_as_the_symbol_table_has_them) {
+  auto name_part = [](char c) {
+    return c != '\0' && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$');
+  };
+  const char followers[] = {'\0', ',', ')', '.', ':', '*', '-', '/', '0', 'a', 'Z', '_', '$', '?'};
+  int registers = 0;
+  for (int c0 = ' '; c0 < 0x7f; ++c0) {
+    for (int c1 = ' '; c1 < 0x7f; ++c1) {
+      for (char c2 : followers) {
+        const std::string text = {'%', static_cast<char>(c0), static_cast<char>(c1), c2};
+        std::int32_t expected = 0;
+        std::size_t length = 0;
+        if (std::isalpha(c0) || c0 == '_' || c0 == '.' || c0 == '$') {
+          length = 2;
+          while (name_part(text[length])) ++length;
+          if (symbol* sym = symbol_lookup(text.substr(0, length)))
+            if (symbol_segment(sym) == seg_register) expected = sym->value.number;
+        }
+        const char* after = nullptr;
+        ASSERT_EQ(register_at(text.c_str(), &after), expected) << text;
+        if (expected) {
+          ++registers;
+          EXPECT_EQ(after, text.c_str() + length) << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(registers, 0);
 }
 
 TEST(register_names, mri_dotted_names) {
