@@ -338,7 +338,7 @@ void m68k_ip(instruction& insn, char* statement) {
   // is left out when it is met and put back when another one follows.
   char* mnemonic = p;
   char* dot = nullptr;
-  char short_name[32] = {};
+  char short_name[32];
   std::size_t copied = 0;
   std::size_t dot_at = 0;  // where the left-out dot belongs in the copy
   for (;; ++p) {
@@ -362,13 +362,11 @@ void m68k_ip(instruction& insn, char* statement) {
     return;
   }
 
-  // The copy is looked up when it is whole: its buffer is long enough for
-  // the lookup's one-load key.
   const opcode_variant* first;
-  if (written.size() <= sizeof short_name) {
-    first = opcode_lookup_padded(short_name, copied);
-  } else if (!dot) {
+  if (!dot) {
     first = opcode_lookup(written);
+  } else if (written.size() <= sizeof short_name) {
+    first = opcode_lookup(std::string_view(short_name, copied));
   } else {
     std::string name(written);
     name.erase(static_cast<std::size_t>(dot - mnemonic), 1);

@@ -15,7 +15,6 @@
 #include "assembler/m68k/opcodes.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -1668,15 +1667,6 @@ class recent_lookups {
       key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
     return key;
   }
-  // The same key from a name whose buffer holds at least eight bytes: one
-  // load, the bytes past the name masked off.
-  static std::uint64_t key_of_padded(const char* name, std::size_t length) {
-    if constexpr (std::endian::native != std::endian::little) return key_of({name, length});
-    std::uint64_t bytes;
-    std::memcpy(&bytes, name, sizeof bytes);
-    const std::uint64_t mask = (std::uint64_t{1} << (8 * length)) - 1;  // length <= 7
-    return (bytes & mask) | static_cast<std::uint64_t>(length) << 56;
-  }
   const opcode_variant* find(std::uint64_t key) const {
     const entry& e = entries_[slot(key)];
     return e.key == key ? e.chain : nullptr;
@@ -1783,30 +1773,15 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode) {
   loaded_variants = std::move(variants);  // moving keeps the elements in place
 }
 
-namespace {
-
-const opcode_variant* lookup_with_key(std::string_view mnemonic, std::uint64_t key) {
-  if (const opcode_variant* chain = recent.find(key)) return chain;
-  const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
-  if (chain) recent.remember(key, chain);
-  return chain;
-}
-
-}  // namespace
-
 const opcode_variant* opcode_lookup(std::string_view mnemonic) {
   if (!loaded_hash) return nullptr;
   if (mnemonic.empty() || mnemonic.size() > recent_lookups::max_length)
     return static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
-  return lookup_with_key(mnemonic, recent_lookups::key_of(mnemonic));
-}
-
-const opcode_variant* opcode_lookup_padded(const char* name, std::size_t length) {
-  if (!loaded_hash) return nullptr;
-  const std::string_view mnemonic(name, length);
-  if (length == 0 || length > recent_lookups::max_length)
-    return static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
-  return lookup_with_key(mnemonic, recent_lookups::key_of_padded(name, length));
+  const std::uint64_t key = recent_lookups::key_of(mnemonic);
+  if (const opcode_variant* chain = recent.find(key)) return chain;
+  const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
+  if (chain) recent.remember(key, chain);
+  return chain;
 }
 
 const hash_table* opcode_hash() { return loaded_hash.get(); }

@@ -81,9 +81,6 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode);
 // The first variant of a dot-less mnemonic (letter case as written), or null
 // when it is unknown or the hash is not loaded.
 const opcode_variant* opcode_lookup(std::string_view mnemonic);
-// The same for a name of `length` bytes at `name` whose buffer can be read
-// for at least eight bytes from `name` (what lies past the name is ignored).
-const opcode_variant* opcode_lookup_padded(const char* name, std::size_t length);
 
 // The loaded hash itself (null before the first load).
 const hash_table* opcode_hash();

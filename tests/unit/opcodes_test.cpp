@@ -910,18 +910,11 @@ TEST(opcode_hash, small_tables_load) {
 // every name of the tables, case variants, near misses (a byte more or
 // less, embedded NULs, long names) in repeated and mixed order, and after a
 // load that changes what names map to (MRI branches, a small table).
-// The padded lookup is given each name followed by bytes that must not
-// count: ones, a copy of the name, zeros.
 void expect_lookups_match_the_hash(const std::vector<std::string>& names, std::mt19937& random) {
   for (int round = 0; round < 3; ++round) {
     for (const std::string& name : names) {
       const void* expected = hash_lookup(opcode_hash(), name);
       EXPECT_EQ(opcode_lookup(name), expected) << "`" << name << "' round " << round;
-      for (const std::string& tail : {std::string(8, '\xff'), name + std::string(8, 'x'), std::string(8, '\0')}) {
-        const std::string buffer = name + tail;
-        EXPECT_EQ(opcode_lookup_padded(buffer.data(), name.size()), expected)
-            << "`" << name << "' padded, round " << round;
-      }
     }
     std::vector<std::string> shuffled = names;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
