@@ -69,9 +69,10 @@ namespace register_encoding {
 enum kind_class : unsigned char { other, effective_address, address_field, data_field };
 enum placement_class : unsigned char { unplaced, low_bits, move_destination, low_byte, bits_9_11 };
 struct tables {
-  kind_class kinds[128] = {};
-  placement_class ea_placements[128] = {};
-  placement_class field_placements[128] = {};
+  // By byte: a byte that is no kind or placement letter is other/unplaced.
+  kind_class kinds[256] = {};
+  placement_class ea_placements[256] = {};
+  placement_class field_placements[256] = {};
   // Mode bits of the register modes (the register adds to them), 0xff for
   // the others; indexed by operand_mode.
   std::uint8_t mode_bits[16] = {};
@@ -99,7 +100,6 @@ inline bool encode_register_operand(instruction& insn, int index, char kind, cha
   using namespace register_encoding;
   const auto k = static_cast<unsigned char>(kind);
   const auto p = static_cast<unsigned char>(placement);
-  if (k >= 128 || p >= 128) return false;
   const operand& op = insn.operands[index];
   std::uint32_t w0 = insn.words[0];
   switch (table.kinds[k]) {

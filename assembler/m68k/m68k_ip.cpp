@@ -52,7 +52,7 @@ struct operand_kind {
 };
 
 struct operand_kind_table {
-  operand_kind kinds[128];
+  operand_kind kinds[256];  // by byte: a byte that is no kind letter has the defaults
 
   constexpr operand_kind_table() {
     auto ea = [this](char k, unsigned modes, bool pc) { kinds[static_cast<unsigned char>(k)] = {modes, true, pc}; };
@@ -244,9 +244,7 @@ bool fits_own_test(operand& op, char kind, char placement, std::string_view mnem
 // general effective addresses), then the kind's own test. Inlined into the
 // variant search, where it runs for every operand of every variant tried.
 [[gnu::always_inline]] inline bool fits(operand& op, char kind, char placement, std::string_view mnemonic) {
-  static constexpr operand_kind unknown_kind{};
-  const auto letter = static_cast<unsigned char>(kind);
-  const operand_kind& k = letter < 128 ? operand_kinds.kinds[letter] : unknown_kind;
+  const operand_kind& k = operand_kinds.kinds[static_cast<unsigned char>(kind)];
   if (!(k.modes & bit(op.mode))) return false;
   if (k.effective_address) return k.pc_allowed || !has_pc_base(op);
   return fits_own_test(op, kind, placement, mnemonic);

@@ -514,6 +514,30 @@ TEST_F(m68k_match, register_operands_encode_inline_as_encode_operand_does) {
   EXPECT_GT(taken, 0);
 }
 
+// Bytes that are no kind or placement letter, the high ones among them,
+// are declined with the record left alone, for a register the inline path
+// would otherwise take.
+TEST_F(m68k_match, register_encoding_declines_bytes_that_are_no_letters) {
+  operand op;
+  ASSERT_TRUE(parse("%d3", op));
+  std::vector<std::pair<char, char>> pairs;
+  for (int byte = 128; byte < 256; ++byte) {
+    pairs.emplace_back(static_cast<char>(byte), 's');  // as the kind
+    pairs.emplace_back('*', static_cast<char>(byte));  // as the placement of an address kind
+    pairs.emplace_back('D', static_cast<char>(byte));  // as the placement of a register field
+  }
+  for (char other : {'\0', 'e', 'q', '\x7f'}) pairs.emplace_back(other, 's');
+  for (auto [kind, placement] : pairs) {
+    instruction insn;
+    insn.words[0] = 0x1234;
+    insn.operands[0] = op;
+    const std::string what = "kind " + std::to_string(static_cast<unsigned char>(kind)) + " placement " +
+                             std::to_string(static_cast<unsigned char>(placement));
+    EXPECT_FALSE(encode_register_operand(insn, 0, kind, placement)) << what;
+    EXPECT_EQ(insn.words[0], 0x1234) << what;
+  }
+}
+
 // The common register forms do take the inline path.
 TEST_F(m68k_match, common_register_forms_take_the_inline_path) {
   struct form {
