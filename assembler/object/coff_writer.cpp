@@ -43,6 +43,9 @@ struct writer_state {
   // Records merged into the real symbol of their name, and that symbol.
   std::unordered_map<symbol*, symbol*> merged_into;
   std::uint32_t symbol_count = 0;
+  // The chain as the symbol table was ordered: which symbols to ask for
+  // ahead of later walks of the chain (the links themselves decide).
+  std::vector<symbol*> chain_order;
   unsigned section_count = 0;
   bool wrote_line_numbers = false;
   std::uint32_t file_position = 0;
@@ -305,18 +308,28 @@ void order_symbol_table() {
     give_string_offset(sym);
     chain.push_back(sym);
   }
-  // Symbols dropped from the chain are unlinked entirely.
-  for (symbol* sym = symbol_root; sym;) {
+  // Symbols dropped from the chain are unlinked entirely. The chain still
+  // holds the symbols in the order the walk started with, so those are asked
+  // for a few links ahead (a hint only: the links decide).
+  std::size_t visited = 0;
+  for (symbol* sym = symbol_root; sym; ++visited) {
+    if (visited + symbol_lookahead < start_order.size())
+      __builtin_prefetch(start_order[visited + symbol_lookahead]);
     symbol* next = sym->next;
     sym->next = sym->prev = nullptr;
     sym = next;
   }
   symbol_root = symbol_last = nullptr;
-  for (symbol* sym : chain) chain_append(sym, symbol_last, symbol_root, symbol_last);
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    chain_append(chain[k], symbol_last, symbol_root, symbol_last);
+  }
 
   // Final numbering, then the tag links (a tag may follow its user).
   u32 running = 0;
-  for (symbol* sym : chain) {
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    symbol* sym = chain[k];
     sym->coff.out_index = s(running);
     running += sym->coff.numaux + 1u;
   }
@@ -326,6 +339,7 @@ void order_symbol_table() {
     coff_aux_put32(sym, aux_tag_index, tag ? u(tag->coff.out_index) : 0);
   }
   st.symbol_count = running;
+  st.chain_order = std::move(chain);
 }
 
 // Frag conversion of one segment: alignment and .org gaps become repeated
@@ -673,7 +687,14 @@ void write_symbol_table() {
   const std::size_t table_bytes = std::size_t{coff_syment_size} * st.symbol_count;
   std::vector<unsigned char> out(table_bytes + st.string_table_size + 1, 0);
   std::size_t at = 0;
-  for (symbol* sym = symbol_root; sym; sym = sym->next) {
+  // Each symbol, and then its name, asked for a few symbols ahead.
+  constexpr std::size_t symbol_lookahead = 16;
+  constexpr std::size_t name_lookahead = 8;
+  const std::vector<symbol*>& order = st.chain_order;
+  std::size_t visited = 0;
+  for (symbol* sym = symbol_root; sym; sym = sym->next, ++visited) {
+    if (visited + symbol_lookahead < order.size()) __builtin_prefetch(order[visited + symbol_lookahead]);
+    if (visited + name_lookahead < order.size()) __builtin_prefetch(order[visited + name_lookahead]->coff.name);
     coff_syment entry;
     if (sym->coff.obj_flags & long_name)
       entry.name.set_string_offset(u(sym->coff.string_offset));
