@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "assembler/core/pool.h"
 
@@ -186,9 +185,6 @@ std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const r
 // asked for a few frags ahead of the pass, in two stages (the symbol first,
 // its frag once the symbol is there), they are mostly at hand when the pass
 // comes. step() once for every frag the pass visits, before the visit.
-// The first pass follows the chain itself; it also notes the frags in
-// order, so the later passes ask for the frags themselves further ahead
-// without waiting for each link.
 class target_prefetcher {
  public:
   explicit target_prefetcher(const frag* first) : symbols_(first), frags_(first) {
@@ -200,22 +196,7 @@ class target_prefetcher {
     if (frags_) step_frags();
   }
 
-  // A pass over frags noted in order: at index i, frag i + 32 is asked for,
-  // the target symbol of frag i + 16 and the target frag of frag i + 8.
-  static void step_ordered(const std::vector<frag*>& order, std::size_t i) {
-    if (i + header_distance < order.size()) __builtin_prefetch(order[i + header_distance]);
-    if (i + symbol_distance < order.size()) {
-      const frag* f = order[i + symbol_distance];
-      if (f->kind == frag_machine_dependent && f->var_symbol) __builtin_prefetch(f->var_symbol);
-    }
-    if (i + frag_distance < order.size()) {
-      const frag* f = order[i + frag_distance];
-      if (f->kind == frag_machine_dependent && f->var_symbol) __builtin_prefetch(f->var_symbol->frag);
-    }
-  }
-
  private:
-  static constexpr std::size_t header_distance = 32;
   static constexpr int symbol_distance = 16;
   static constexpr int frag_distance = 8;
 
@@ -242,12 +223,11 @@ void relax_segment(frag* first, segment seg) {
   // First pass: addresses with the variable parts known so far.
   relax_pass pass{relax_counter + 1, 0, 0};
   std::uint32_t address = 0;
-  // The chain does not change while it is relaxed.
-  std::vector<frag*> order;
+  std::size_t frag_count = 0;
   target_prefetcher estimate_ahead(first);
   for (frag* f = first; f; f = f->next) {
     estimate_ahead.step();
-    order.push_back(f);
+    ++frag_count;
     f->relax_sequence = ++relax_counter;
     f->address = address;
     address += static_cast<std::uint32_t>(f->fixed_size);
@@ -281,7 +261,7 @@ void relax_segment(frag* first, segment seg) {
   // Then passes until no frag changes size. States only advance, so the
   // branches settle; the limit stops .org and alignment frags that keep
   // pushing each other.
-  const std::size_t pass_limit = 4 * order.size() + 100;
+  const std::size_t pass_limit = 4 * frag_count + 100;
   last_pass_count = 0;
   for (std::size_t passes = 0;; ++passes) {
     if (passes == pass_limit) {
@@ -292,9 +272,9 @@ void relax_segment(frag* first, segment seg) {
     pass.stretch = 0;
     bool changed = false;
     ++last_pass_count;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      target_prefetcher::step_ordered(order, i);
-      frag* f = order[i];
+    target_prefetcher ahead(first);
+    for (frag* f = first; f; f = f->next) {
+      ahead.step();
       const std::uint32_t old_address = f->address;
       const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
       f->address = new_address;
