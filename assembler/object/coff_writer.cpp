@@ -43,9 +43,6 @@ struct writer_state {
   // Records merged into the real symbol of their name, and that symbol.
   std::unordered_map<symbol*, symbol*> merged_into;
   std::uint32_t symbol_count = 0;
-  // The chain as the symbol table was ordered: which symbols to ask for
-  // ahead of later walks of the chain (the links themselves decide).
-  std::vector<symbol*> chain_order;
   unsigned section_count = 0;
   bool wrote_line_numbers = false;
   std::uint32_t file_position = 0;
@@ -339,7 +336,6 @@ void order_symbol_table() {
     coff_aux_put32(sym, aux_tag_index, tag ? u(tag->coff.out_index) : 0);
   }
   st.symbol_count = running;
-  st.chain_order = std::move(chain);
 }
 
 // Frag conversion of one segment: alignment and .org gaps become repeated
@@ -687,14 +683,7 @@ void write_symbol_table() {
   const std::size_t table_bytes = std::size_t{coff_syment_size} * st.symbol_count;
   std::vector<unsigned char> out(table_bytes + st.string_table_size + 1, 0);
   std::size_t at = 0;
-  // Each symbol, and then its name, asked for a few symbols ahead.
-  constexpr std::size_t symbol_lookahead = 16;
-  constexpr std::size_t name_lookahead = 8;
-  const std::vector<symbol*>& order = st.chain_order;
-  std::size_t visited = 0;
-  for (symbol* sym = symbol_root; sym; sym = sym->next, ++visited) {
-    if (visited + symbol_lookahead < order.size()) __builtin_prefetch(order[visited + symbol_lookahead]);
-    if (visited + name_lookahead < order.size()) __builtin_prefetch(order[visited + name_lookahead]->coff.name);
+  for (symbol* sym = symbol_root; sym; sym = sym->next) {
     coff_syment entry;
     if (sym->coff.obj_flags & long_name)
       entry.name.set_string_offset(u(sym->coff.string_offset));
