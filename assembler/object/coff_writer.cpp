@@ -381,7 +381,7 @@ void convert_frags(unsigned seg) {
 void fold_fixups(unsigned seg) {
   // The symbols of the fixups lie anywhere in memory: each is asked for a
   // few fixups ahead of the walk, so it is mostly at hand when needed.
-  constexpr int lookahead = 8;
+  constexpr int lookahead = 20;
   const fixup* ahead = segment_fixups(seg).root;
   for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
