@@ -197,8 +197,8 @@ class target_prefetcher {
   }
 
  private:
-  static constexpr int symbol_distance = 16;
-  static constexpr int frag_distance = 8;
+  static constexpr int symbol_distance = 28;
+  static constexpr int frag_distance = 14;
 
   void step_symbols() {
     if (symbols_->kind == frag_machine_dependent && symbols_->var_symbol)

@@ -305,18 +305,28 @@ void order_symbol_table() {
     give_string_offset(sym);
     chain.push_back(sym);
   }
-  // Symbols dropped from the chain are unlinked entirely.
-  for (symbol* sym = symbol_root; sym;) {
+  // Symbols dropped from the chain are unlinked entirely. The chain still
+  // holds the symbols in the order the walk started with, so those are asked
+  // for a few links ahead (a hint only: the links decide).
+  std::size_t visited = 0;
+  for (symbol* sym = symbol_root; sym; ++visited) {
+    if (visited + symbol_lookahead < start_order.size())
+      __builtin_prefetch(start_order[visited + symbol_lookahead]);
     symbol* next = sym->next;
     sym->next = sym->prev = nullptr;
     sym = next;
   }
   symbol_root = symbol_last = nullptr;
-  for (symbol* sym : chain) chain_append(sym, symbol_last, symbol_root, symbol_last);
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    chain_append(chain[k], symbol_last, symbol_root, symbol_last);
+  }
 
   // Final numbering, then the tag links (a tag may follow its user).
   u32 running = 0;
-  for (symbol* sym : chain) {
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    symbol* sym = chain[k];
     sym->coff.out_index = s(running);
     running += sym->coff.numaux + 1u;
   }
@@ -371,7 +381,7 @@ void convert_frags(unsigned seg) {
 void fold_fixups(unsigned seg) {
   // The symbols of the fixups lie anywhere in memory: each is asked for a
   // few fixups ahead of the walk, so it is mostly at hand when needed.
-  constexpr int lookahead = 8;
+  constexpr int lookahead = 20;
   const fixup* ahead = segment_fixups(seg).root;
   for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
