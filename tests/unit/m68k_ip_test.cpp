@@ -22,23 +22,12 @@
 #include "assembler/m68k/m68k_options.h"
 #include "assembler/m68k/opcodes.h"
 #include "assembler/m68k/registers.h"
+#include "tests/unit/m68k_environment.h"
 #include "assembler/m68k/relax.h"
 
 namespace {
 
-class assembler_environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    symbol_begin();
-    frag_start();
-    subsections_begin();
-    expr_init();
-    m68k_init_after_args();  // 68020 with 68881 and 68851
-    subseg_set_rest(seg_text, 0);
-    md_begin();
-  }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new assembler_environment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new m68k_environment);
 
 // Keeps the processor selection and the target flags of one test.
 class m68k_ip_test : public testing::Test {

@@ -28,22 +28,11 @@
 #include "assembler/m68k/opcodes.h"
 #include "assembler/m68k/operands.h"
 #include "assembler/m68k/registers.h"
+#include "tests/unit/m68k_environment.h"
 
 namespace {
 
-class assembler_environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    symbol_begin();
-    frag_start();
-    subsections_begin();
-    expr_init();
-    m68k_init_after_args();
-    subseg_set_rest(seg_text, 0);
-    md_begin();
-  }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new assembler_environment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new m68k_environment);
 
 // ---- The reference: the operand test as it was, one kind after another.
 
