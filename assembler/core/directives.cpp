@@ -429,7 +429,8 @@ void dir_include(int) {
     if (!quoted) return;
     name.assign(quoted, static_cast<std::size_t>(length));
   }
-  while (!is_end_of_statement(*input_pos)) ++input_pos;
+  // A string left open ends at the NUL that ends the block.
+  while (*input_pos != '\0' && !is_end_of_statement(*input_pos)) ++input_pos;
   if (name.empty()) {
     report_error("missing file name");
     return;

@@ -555,3 +555,20 @@ stdout contains
 |   [4] aux section length: 6, relocations: 0, line numbers: 0
 |   [5] name: .data, value: 0x00000006, section: 2 (.data), type: 0x0000, class: 3 (static), aux: 1
 |   [6] aux section length: 0, relocations: 0, line numbers: 0
+
+### an .include whose string runs to the end of a macro's body
+# The string takes the body's newline and ends at the end of the body; the
+# rest of the statement is then empty, and reading stops there (it read
+# past the end of the body before). The quote inserted at the end of the
+# file is left over after the call.
+file a.s
+| .macro m
+| .include "inc.s*
+| .endm
+| m
+$ ozm -o a.o a.s
+status 1
+stderr contains
+| a.s:0: Warning: end of file in string: inserted '"'
+| a.s:4: Error: Can't open inc.s*
+|  for reading.
