@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyr {
 
@@ -23,12 +24,15 @@ struct internal_error : std::runtime_error {
 };
 
 // Thrown where a spec text (a named spec, a language row, the link command,
-// the multilib list) is malformed; `spec` names the text. The driver turns
-// it into a message naming the specs file and the line the text came from.
+// the multilib list) is malformed; `spec` names the text, `within` the specs
+// whose expansion inserted it, outermost first. The driver turns it into a
+// message naming the specs file and the line the text came from (or, for a
+// built-in text, the innermost enclosing spec that came from there).
 struct malformed_spec : std::runtime_error {
-  malformed_spec(std::string spec_name, const std::string& what)
-      : std::runtime_error(what), spec(std::move(spec_name)) {}
+  malformed_spec(std::string spec_name, const std::string& what, std::vector<std::string> enclosing = {})
+      : std::runtime_error(what), spec(std::move(spec_name)), within(std::move(enclosing)) {}
   std::string spec;
+  std::vector<std::string> within;
 };
 
 // The name used in front of every message: the last component of argv[0].

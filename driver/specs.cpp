@@ -56,7 +56,9 @@ void spec_interpreter::end_pending_arg() {
 }
 
 void spec_interpreter::malformed(const std::string& what) const {
-  throw malformed_spec(spec_names_.empty() ? std::string() : spec_names_.back(), what);
+  if (spec_names_.empty()) throw malformed_spec(std::string(), what);
+  throw malformed_spec(spec_names_.back(), what,
+                       std::vector<std::string>(spec_names_.begin(), spec_names_.end() - 1));
 }
 
 int spec_interpreter::expand_named(std::string_view name, std::string_view text) {

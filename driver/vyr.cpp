@@ -304,15 +304,21 @@ bool driver::link_step() {
 }
 
 // A malformed spec from a specs file is the user's mistake: the message names
-// the file and the line of the spec's entry. One of the built-in specs is an
-// internal error.
+// the file and the line of the spec's entry. A built-in spec inserted by one
+// from the file (which may insert it once too often) names the innermost such
+// spec. A built-in spec on its own is an internal error.
 int driver::run(std::vector<std::string> argv) {
   try {
     return run_steps(std::move(argv));
   } catch (const malformed_spec& e) {
-    const spec_origin* origin = st_.specs.origin_of(e.spec);
+    std::string spec = e.spec;
+    const spec_origin* origin = st_.specs.origin_of(spec);
+    for (auto it = e.within.rbegin(); origin == nullptr && it != e.within.rend(); ++it) {
+      spec = *it;
+      origin = st_.specs.origin_of(spec);
+    }
     if (origin == nullptr) driver_internal_error(e.what());
-    std::string where = e.spec.empty() ? std::string() : " (in the spec \"" + e.spec + "\")";
+    std::string where = spec.empty() ? std::string() : " (in the spec \"" + spec + "\")";
     driver_fatal(origin->file + ":" + std::to_string(origin->line) + ": " + e.what() + where);
   }
 }

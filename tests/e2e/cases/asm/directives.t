@@ -580,3 +580,20 @@ stderr
 | m.s:2: Error: Can't open b for reading.
 | m.s:2: b: No such file or directory
 absent m.o
+
+### an .include whose string runs to the end of a macro's body
+# The string takes the body's newline and ends at the end of the body; the
+# rest of the statement is then empty, and reading stops there (it read
+# past the end of the body before). The quote inserted at the end of the
+# file is left over after the call.
+file a.s
+| .macro m
+| .include "inc.s*
+| .endm
+| m
+$ ozm -o a.o a.s
+status 1
+stderr contains
+| a.s:0: Warning: end of file in string: inserted '"'
+| a.s:4: Error: Can't open inc.s*
+|  for reading.

@@ -128,6 +128,20 @@ status 1
 stderr glob
 | vyr: */conf/specs:1: specs nested too deeply (does a spec insert itself?) (in the spec "asm")
 
+### a spec that inserts itself through a built-in one
+# %G inserts the built-in libvyr spec before %a inserts asm again, so the
+# depth runs out inside libvyr: the message names asm, the spec from the
+# file that inserted it.
+file conf/specs
+| *asm:
+| %G%a
+file a.s
+| nop
+$ vyr -B$TMP/conf/ -c a.s
+status 1
+stderr glob
+| vyr: */conf/specs:1: specs nested too deeply (does a spec insert itself?) (in the spec "asm")
+
 ### two named specs that insert each other
 file conf/specs
 | *zz_one:
