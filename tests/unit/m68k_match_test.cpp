@@ -8,8 +8,6 @@
 // against encode_operand, over the same kinds and operands.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -29,6 +27,7 @@
 #include "assembler/m68k/operands.h"
 #include "assembler/m68k/registers.h"
 #include "tests/unit/m68k_environment.h"
+#include "tests/unit/operand_compare.h"
 
 namespace {
 
@@ -270,38 +269,6 @@ bool parse(const std::string& text, operand& op) {
   return !op.error;
 }
 
-// The operand fields of a case table's source line: the text after the
-// mnemonic cut at commas outside parentheses and brackets.
-void add_operand_fields(const std::string& line, std::vector<std::string>& out) {
-  std::size_t p = line.find_first_not_of(" \t");
-  if (p == std::string::npos) return;
-  std::size_t word_end = line.find_first_of(" \t", p);
-  if (word_end == std::string::npos) return;
-  if (line[word_end - 1] == ':') {
-    p = line.find_first_not_of(" \t", word_end);
-    if (p == std::string::npos) return;
-    word_end = line.find_first_of(" \t", p);
-    if (word_end == std::string::npos) return;
-  }
-  std::size_t start = line.find_first_not_of(" \t", word_end);
-  if (start == std::string::npos) return;
-  std::string rest = line.substr(start);
-  if (std::size_t comment = rest.find('|'); comment != std::string::npos) rest.resize(comment);
-  int depth = 0;
-  std::string field;
-  for (char c : rest) {
-    if (c == '(' || c == '[') ++depth;
-    if (c == ')' || c == ']') --depth;
-    if (c == ',' && depth == 0) {
-      out.push_back(field);
-      field.clear();
-      continue;
-    }
-    field += c;
-  }
-  out.push_back(field);
-}
-
 // Processors whose control-register lists differ.
 constexpr unsigned processors[] = {cpu_68000, cpu_68020, cpu_68040, cpu_68060, cpu_cpu32};
 
@@ -322,14 +289,7 @@ class m68k_match : public testing::Test {
 };
 
 TEST_F(m68k_match, same_as_the_reference_on_the_case_tables) {
-  std::vector<std::string> texts;
-  const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
-    if (entry.path().extension() != ".t") continue;
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);)
-      if (line.starts_with("| ")) add_operand_fields(line.substr(2), texts);
-  }
+  const std::vector<std::string> texts = operand_compare::case_table_fields(false);
   std::set<std::string> unique(texts.begin(), texts.end());
   std::vector<operand> operands;
   for (const std::string& text : unique)

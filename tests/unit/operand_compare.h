@@ -127,8 +127,8 @@ inline void expect_same_split(const std::string& field) {
 
 // The operand fields of one source line: the text after the first word
 // (after a label, if any), cut at commas outside parentheses and brackets,
-// and that text whole as well.
-inline void add_operand_fields(const std::string& line, std::vector<std::string>& out) {
+// and (with `whole`) that text whole as well.
+inline void add_operand_fields(const std::string& line, std::vector<std::string>& out, bool whole = true) {
   std::size_t p = line.find_first_not_of(" \t");
   if (p == std::string::npos) return;
   std::size_t word_end = line.find_first_of(" \t", p);
@@ -144,7 +144,7 @@ inline void add_operand_fields(const std::string& line, std::vector<std::string>
   std::string rest = line.substr(start);
   if (std::size_t comment = rest.find('|'); comment != std::string::npos) rest.resize(comment);
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-  out.push_back(rest);
+  if (whole) out.push_back(rest);
   int depth = 0;
   std::string field;
   for (char c : rest) {
@@ -161,15 +161,16 @@ inline void add_operand_fields(const std::string& line, std::vector<std::string>
 }
 
 
-// The operand fields of the end-to-end case tables' sources.
-inline std::vector<std::string> case_table_fields() {
+// The operand fields of the end-to-end case tables' sources (see
+// add_operand_fields).
+inline std::vector<std::string> case_table_fields(bool whole = true) {
   std::vector<std::string> fields;
   const std::filesystem::path cases = std::filesystem::path(OZM_SOURCE_DIR) / "tests/e2e/cases";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
     if (entry.path().extension() != ".t") continue;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);)
-      if (line.starts_with("| ")) add_operand_fields(line.substr(2), fields);
+      if (line.starts_with("| ")) add_operand_fields(line.substr(2), fields, whole);
   }
   return fields;
 }
