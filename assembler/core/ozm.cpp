@@ -312,6 +312,7 @@ int ozm_main(int argc, char** argv) {
   data_set_float_converter(md_atof);
   statements_set_hooks({.should_skip = cond_should_skip,
                         .try_macro = try_macro_call,
+                        .macros_defined = macros_defined_flag(),
                         .new_file = listing_new_file,
                         .new_statement = listing_new_statement});
   listing_begin();

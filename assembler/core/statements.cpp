@@ -189,7 +189,7 @@ void instruction_statement(char* name, char saved) {
   char end = *input_pos;
   *input_pos = '\0';
   carry_out_mri_alignment();
-  if (hooks.try_macro) {
+  if (hooks.try_macro && (!hooks.macros_defined || *hooks.macros_defined)) {
     // Reused from call to call; the input layer copies the text it is given.
     static string_buffer expansion;
     const char* error = nullptr;

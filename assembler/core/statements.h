@@ -32,6 +32,10 @@ struct statement_hooks {
   // none) and returns true; false when it is no macro call. The reader
   // reports the error, pushes the expansion and reads it next.
   bool (*try_macro)(const char* statement, string_buffer& expansion, const char** error) = nullptr;
+  // The macro module's flag that some macro has been defined. While it is
+  // false no statement can be a call, so try_macro is not asked; without a
+  // flag it is asked for every instruction statement.
+  const bool* macros_defined = nullptr;
   // Listing: a new file, a new statement at a position.
   void (*new_file)(const char* name) = nullptr;
   void (*new_statement)(const char* position) = nullptr;
