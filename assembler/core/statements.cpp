@@ -124,7 +124,9 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
   return out;
 }
 
-bool skipping() { return hooks.should_skip && hooks.should_skip(); }
+bool skipping() {
+  return hooks.should_skip && (!hooks.conditions_open || *hooks.conditions_open) && hooks.should_skip();
+}
 
 // The name read from `start` by read_symbol_name, which ends at the position
 // (where its NUL is): its length is known, so the lookups need not count it.
