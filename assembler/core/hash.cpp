@@ -301,8 +301,8 @@ hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
   // the key would take.
   const hash_entry* e = pinned_ ? pinned_->find_here(key, r.code) : nullptr;
   recent_entry* recent = recent_ ? &recent_[r.code & ((1u << recent_log) - 1)] : nullptr;
-  if (!e && recent && recent->entry && recent->code == r.code && recent->entry->length == r.length &&
-      same_key(*recent->entry, key))
+  if (!e && recent && recent->entry && recent->code == r.code &&
+      recent->entry->length == r.length && same_key(*recent->entry, key))
     e = recent->entry;
   if (e) {
     r.found = true;

@@ -125,7 +125,8 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
 }
 
 bool skipping() {
-  return hooks.should_skip && (!hooks.conditions_open || *hooks.conditions_open) && hooks.should_skip();
+  if (!hooks.should_skip) return false;
+  return (!hooks.conditions_open || *hooks.conditions_open) && hooks.should_skip();
 }
 
 // The name read from `start` by read_symbol_name, which ends at the position

@@ -146,7 +146,8 @@ inline void expect_same_record(const operand& a, const operand& b, const std::st
 // by step: where the next operand begins, the messages and every field of
 // the records must agree, failures included.
 inline void expect_same_split_of_cleared(const std::string& field) {
-  std::vector<char> cleared_text(field.begin(), field.end()), reset_text(field.begin(), field.end());
+  std::vector<char> cleared_text(field.begin(), field.end());
+  std::vector<char> reset_text(field.begin(), field.end());
   cleared_text.push_back('\0');
   reset_text.push_back('\0');
   char* cleared_at = cleared_text.data();
@@ -159,7 +160,8 @@ inline void expect_same_split_of_cleared(const std::string& field) {
     const std::vector<std::string> reset_messages = messages;
     messages.clear();
     cleared_at = operand_split_cleared(cleared_at, cleared_op);
-    ASSERT_EQ(reset_at - reset_text.data(), cleared_at - cleared_text.data()) << what << " operand " << n;
+    ASSERT_EQ(reset_at - reset_text.data(), cleared_at - cleared_text.data())
+        << what << " operand " << n;
     EXPECT_EQ(reset_messages, messages) << what;
     expect_same_record(reset_op, cleared_op, what + " operand " + std::to_string(n));
     if (reset_op.error) break;

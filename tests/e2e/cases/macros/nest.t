@@ -171,7 +171,7 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  01 02 01 05 03 00
 
-### .exitm closes the conditionals of its expansion only: the one open around the call still skips its .else branch
+### .exitm closes only its expansion's conditionals: the one around the call still skips its .else
 file a.s
 | .if 1
 | .macro m
