@@ -49,6 +49,10 @@ struct cond_frame {
 
 // The open conditionals, innermost last. They persist across input files.
 std::vector<cond_frame> frames;
+// Whether `frames` holds any: set by the one place that pushes a frame and
+// recomputed where frames are popped, so it is never false while a frame is
+// open (for the statement reader, see cond_open_flag).
+bool any_open = false;
 
 // A new frame at the current position; `skip` is its own condition's
 // verdict, joined with the enclosing branch.
@@ -59,6 +63,7 @@ void push_frame(bool skip) {
   frame.inside_skipped = cond_skipping();
   frame.skipping = frame.inside_skipped || skip;
   frames.push_back(frame);
+  any_open = true;
 }
 
 // An MRI string for .ifc: quoted with apostrophes (doubled ones compacted
@@ -100,6 +105,8 @@ std::span<const pseudo_entry> cond_pseudo_list() { return cond_list; }
 
 bool cond_skipping() { return !frames.empty() && frames.back().skipping; }
 
+const bool* cond_open_flag() { return &any_open; }
+
 bool cond_should_skip() {
   const char* word = input_pos;
   if (word[-1] != '.') {
@@ -115,6 +122,7 @@ bool cond_should_skip() {
 void cond_exit_expansion() {
   int depth = input_expansion_depth();
   while (!frames.empty() && frames.back().expansion_depth >= depth) frames.pop_back();
+  any_open = !frames.empty();
 }
 
 void s_if(int kind) {
@@ -211,5 +219,6 @@ void cond_endif(int) {
     report_error("\".endif\" without \".if\"");
   else
     frames.pop_back();
+  any_open = !frames.empty();
   finish_mri_statement();
 }

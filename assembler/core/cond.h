@@ -17,6 +17,11 @@ bool cond_should_skip();
 // Statements are being skipped now (an open conditional is false).
 bool cond_skipping();
 
+// The flag that some conditional is open. While it is false
+// cond_should_skip is false for every statement (nothing can be skipped),
+// so the statement reader need not ask.
+const bool* cond_open_flag();
+
 // Leaving a macro expansion early (.exitm): the conditionals opened inside
 // the expansion being abandoned are closed with it.
 void cond_exit_expansion();

@@ -278,14 +278,62 @@ const char* hash_table::insert_entry(const hash_entry& entry, bool replace, void
     value = entry.value;
     return nullptr;
   }
-  if (!r.slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
+  return place(r.slot, entry);
+}
+
+const char* hash_table::place(hash_slot* slot, const hash_entry& entry) {
+  if (!slot || entries_.size() >= hash_deleted_ref - 1) return "no room";
   if (!entries_.push_back(entry)) return "no room";
-  *r.slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
+  *slot = hash_slot{entry.code, static_cast<std::uint32_t>(entries_.size())};
   // A name just entered is mostly looked up again soon.
   if (recent_)
     recent_[entry.code & ((1u << recent_log) - 1)] = {entry.code, &entries_[entries_.size() - 1]};
   ++used_;
   return nullptr;
+}
+
+hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
+  reservation r;
+  r.code = hash_code(key);
+  r.length = capped_length(key.size());
+  // As find: the pinned entries, then the recent ones, then the slots; but
+  // the search of the slots is the insertion's, which also notes the slot
+  // the key would take.
+  const hash_entry* e = pinned_ ? pinned_->find_here(key, r.code) : nullptr;
+  recent_entry* recent = recent_ ? &recent_[r.code & ((1u << recent_log) - 1)] : nullptr;
+  if (!e && recent && recent->entry && recent->code == r.code &&
+      recent->entry->length == r.length && same_key(*recent->entry, key))
+    e = recent->entry;
+  if (e) {
+    r.found = true;
+    r.value = e->value;
+    return r;
+  }
+  probe_result found = probe(key, r.code);
+  if (found.found) {
+    const hash_entry& entry = entry_of(*found.slot);
+    if (recent) *recent = {r.code, &entry};
+    r.found = true;
+    r.value = entry.value;
+    return r;
+  }
+  // The growth an insertion makes first (see insert_entry); the key is
+  // then searched for again in the larger array.
+  if (used_ > grow_threshold_) {
+    if (!rebuild(size_log_ + 1)) {
+      r.failure = "no room";
+      return r;
+    }
+    grow_threshold_ *= 2;
+    found = probe(key, r.code);
+  }
+  r.slot = found.slot;
+  return r;
+}
+
+const char* hash_table::enter_reserved(const reservation& r, const char* key, void* value) {
+  if (r.failure) return r.failure;
+  return place(r.slot, hash_entry{key, value, r.code, r.length});
 }
 
 const char* hash_table::add(const char* key, void* value) { return insert(key, value, false, nullptr); }

@@ -144,6 +144,25 @@ class hash_table {
   // The value that was stored, or nullptr when the key is absent.
   void* remove(std::string_view key);
 
+  // A look-up that goes on to enter the key when it is absent, with one
+  // search: find_or_reserve gives the present key's value, or reserves the
+  // slot the key would take (growing the table first when an insertion is
+  // due to), and enter_reserved then fills that slot. Between the two nothing
+  // may change the table. The result is that of lookup followed, for an
+  // absent key, by add.
+  struct reservation {
+    bool found = false;
+    void* value = nullptr;      // found: the key's value
+    hash_slot* slot = nullptr;  // absent: the slot for it (null: no room)
+    const char* failure = nullptr;  // absent: "no room" when the table could not grow
+    std::uint32_t code = 0;
+    std::uint32_t length = 0;
+  };
+  reservation find_or_reserve(std::string_view key);
+  // Enters `key` (text equal to the reserved key, kept alive as for add)
+  // with `value` where `r` reserved; nullptr on success or "no room".
+  const char* enter_reserved(const reservation& r, const char* key, void* value);
+
   // Every live entry: the pinned ones (see pin_entries), then the others,
   // each in the order they were added.
   template <typename F>
@@ -196,6 +215,8 @@ class hash_table {
   const hash_entry* find(std::string_view key, std::uint32_t code) const;
   const char* insert(const char* key, void* value, bool replace, void** previous);
   const char* insert_entry(const hash_entry& entry, bool replace, void** previous = nullptr);
+  // Makes `entry` (a new key) the entry of the empty or deleted `slot`.
+  const char* place(hash_slot* slot, const hash_entry& entry);
   // Places every live entry afresh in an empty slot array of 2^size_log
   // slots, dropping removed entries from the order; false (the table
   // unchanged) when a larger array cannot be had.

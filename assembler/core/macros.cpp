@@ -635,6 +635,8 @@ void forget_macro(std::string_view name) {
   if (void* old = hash_remove(state.table.get(), name)) delete_macro(old);
 }
 
+const bool* macros_defined_flag() { return &state.defined; }
+
 bool macro_is_defined(std::string_view name) {
   return state.table && hash_lookup(state.table.get(), name) != nullptr;
 }

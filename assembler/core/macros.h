@@ -62,6 +62,11 @@ const char* expand_repeat_list(bool per_character, std::string_view operand_text
 // lower case).
 void forget_macro(std::string_view name);
 
+// The flag that a macro has been defined since macro_setup: it never turns
+// false again (.purgem leaves it), and while it is false try_macro_call finds
+// no call. The statement reader reads it to skip asking for every statement.
+const bool* macros_defined_flag();
+
 // True when a macro of this (lower-case) name is defined.
 bool macro_is_defined(std::string_view name);
 // Number of macro expansions completed so far (what "\@" prints).

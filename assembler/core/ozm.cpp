@@ -311,7 +311,9 @@ int ozm_main(int argc, char** argv) {
   directives_set_file_symbol_hook(make_file_symbol);
   data_set_float_converter(md_atof);
   statements_set_hooks({.should_skip = cond_should_skip,
+                        .conditions_open = cond_open_flag(),
                         .try_macro = try_macro_call,
+                        .macros_defined = macros_defined_flag(),
                         .new_file = listing_new_file,
                         .new_statement = listing_new_statement});
   listing_begin();

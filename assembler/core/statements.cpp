@@ -124,7 +124,10 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
   return out;
 }
 
-bool skipping() { return hooks.should_skip && hooks.should_skip(); }
+bool skipping() {
+  if (!hooks.should_skip) return false;
+  return (!hooks.conditions_open || *hooks.conditions_open) && hooks.should_skip();
+}
 
 // The name read from `start` by read_symbol_name, which ends at the position
 // (where its NUL is): its length is known, so the lookups need not count it.
@@ -189,7 +192,7 @@ void instruction_statement(char* name, char saved) {
   char end = *input_pos;
   *input_pos = '\0';
   carry_out_mri_alignment();
-  if (hooks.try_macro) {
+  if (hooks.try_macro && (!hooks.macros_defined || *hooks.macros_defined)) {
     // Reused from call to call; the input layer copies the text it is given.
     static string_buffer expansion;
     const char* error = nullptr;

@@ -27,11 +27,19 @@ bool read_source_line(string_buffer& out);
 struct statement_hooks {
   // Conditional assembly: is the statement at input_pos skipped?
   bool (*should_skip)() = nullptr;
+  // The conditional module's flag that a conditional is open: while it is
+  // false no statement is skipped and should_skip is not asked; without a
+  // flag it is asked for every statement.
+  const bool* conditions_open = nullptr;
   // Macros: when the statement (NUL-terminated, from its first word) calls a
   // macro, stores the expansion text and an error text (null when there is
   // none) and returns true; false when it is no macro call. The reader
   // reports the error, pushes the expansion and reads it next.
   bool (*try_macro)(const char* statement, string_buffer& expansion, const char** error) = nullptr;
+  // The macro module's flag that some macro has been defined. While it is
+  // false no statement can be a call, so try_macro is not asked; without a
+  // flag it is asked for every instruction statement.
+  const bool* macros_defined = nullptr;
   // Listing: a new file, a new statement at a position.
   void (*new_file)(const char* name) = nullptr;
   void (*new_statement)(const char* position) = nullptr;

@@ -133,10 +133,46 @@ symbol* symbol_create_undefined(std::string_view name) {
   return symbol_make_chained(name, seg_unknown, 0, &zero_frag);
 }
 
+namespace {
+
+// The key of `name` in the symbol index (upper case when names are not
+// case-sensitive; `folded` holds that copy).
+std::string_view index_key(std::string_view name, std::string& folded) {
+  if (case_sensitive) return name;
+  folded = upper_cased(name);
+  return folded;
+}
+
+// Enters a new symbol, made after `r` found its name absent, where `r`
+// reserved. The symbol's name becomes the key, and symbol_enter counts it
+// up to its NUL: a name with a NUL in it is entered that way (abandoning the
+// reservation, which changed nothing but the growth that insertion makes
+// first anyway).
+void enter_reserved(const hash_table::reservation& r, symbol* sym, std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) {
+    symbol_enter(sym);
+    return;
+  }
+  if (const char* failure = symbol_index->enter_reserved(r, sym->coff.name, sym))
+    report_fatal("Inserting \"%s\" into symbol table failed: %s", sym->coff.name, failure);
+  sym->indexed = true;
+}
+
+}  // namespace
+
 symbol* symbol_lookup_or_create(std::string_view name) {
-  if (symbol* sym = symbol_lookup(name)) return sym;
+  if (!symbol_index) {
+    if (symbol* sym = symbol_lookup(name)) return sym;
+    symbol* sym = symbol_create_undefined(name);
+    symbol_enter(sym);
+    return sym;
+  }
+  // One search of the index finds the symbol or the place for a new one.
+  std::string folded;
+  const hash_table::reservation r = symbol_index->find_or_reserve(index_key(name, folded));
+  if (r.found) return static_cast<symbol*>(r.value);
   symbol* sym = symbol_create_undefined(name);
-  symbol_enter(sym);
+  enter_reserved(r, sym, name);
   return sym;
 }
 
@@ -149,7 +185,17 @@ symbol* symbol_define_absolute(std::string_view name, std::int32_t value) {
 symbol* define_label_here(std::string_view name) {
   if (name.empty() || name[0] != 'L') local_dollar_clear();
   const std::int32_t here = frag_offset_now();
-  symbol* sym = symbol_lookup(name);
+  // One search of the index finds the symbol or the place for a new one.
+  hash_table::reservation r;
+  symbol* sym = nullptr;
+  const bool reserved = symbol_index != nullptr;
+  if (reserved) {
+    std::string folded;
+    r = symbol_index->find_or_reserve(index_key(name, folded));
+    sym = static_cast<symbol*>(r.value);
+  } else {
+    sym = symbol_lookup(name);
+  }
   if (sym) {
     if (symbol_is_defined(sym)) {
       // The same label again at the same place is harmless.
@@ -166,7 +212,10 @@ symbol* define_label_here(std::string_view name) {
     }
   } else {
     sym = symbol_make_chained(name, current_segment, here, current_frag);
-    symbol_enter(sym);
+    if (reserved)
+      enter_reserved(r, sym, name);
+    else
+      symbol_enter(sym);
   }
   if (symbol* common = mri_common_pending) {
     // A label after an MRI "common" stands for the common block.

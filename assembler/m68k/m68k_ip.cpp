@@ -408,7 +408,11 @@ void m68k_ip(instruction& insn, char* statement) {
     operand& op = insn.operands[n];
     insn.operands_touched = n + 1;
     char* start = p;
-    p = operand_split(p, op);
+    // The record is still cleared here: the caller cleared the instruction
+    // (instruction_reset or a new record), and each operand is parsed once,
+    // before anything else writes the operand records. So it is not cleared
+    // again, only given the parse defaults.
+    p = operand_split_cleared(p, op);
     snapshot_big(op, insn.bigs[n]);
     if (op.error) {
       insn.error = op.error;

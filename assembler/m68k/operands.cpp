@@ -334,7 +334,10 @@ class operand_parser {
 class direct_operand {
  public:
   // `comma_ends` false: the operand is the whole text.
-  direct_operand(char* text, bool comma_ends) : p_(text), comma_ends_(comma_ends) {}
+  // `cleared`: `op` is known to be a cleared record (operand{}), so only the
+  // parse defaults that are not zero are written.
+  direct_operand(char* text, bool comma_ends, bool cleared)
+      : p_(text), comma_ends_(comma_ends), cleared_(cleared) {}
 
   // The end of the operand with `op` filled (reset first), or null.
   char* parse(operand& op) {
@@ -343,7 +346,7 @@ class direct_operand {
       ++p_;
       // A register here is a token of its own (#d0 is no immediate).
       if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
-      operand_reset(op);
+      start(op);
       op.mode = mode_immediate;
       value_into(op.disp.exp);
       return p_;
@@ -376,7 +379,7 @@ class direct_operand {
     if (reg == 0) {
       if (!value_here()) return nullptr;
       if (at_end()) {
-        operand_reset(op);
+        start(op);
         op.mode = mode_absolute;
         value_into(op.disp.exp);
         return p_;
@@ -551,7 +554,7 @@ class direct_operand {
       if (!take('/')) return nullptr;
       low = list_bit(register_here());
     }
-    operand_reset(op);
+    start(op);
     op.mode = mode_reg_list;
     op.mask = mask;
     return p_;
@@ -563,7 +566,7 @@ class direct_operand {
     if (!is_addr_reg(base) && base != reg_pc) return nullptr;
     if (take(')')) {
       if (!at_end()) return nullptr;
-      operand_reset(op);
+      start(op);
       op.mode = mode_disp;
       op.reg = base;
       value_into(op.disp.exp);
@@ -575,7 +578,7 @@ class direct_operand {
   }
 
   char* indexed(operand& op, std::int32_t base, bool with_value, const index_spec& index) {
-    operand_reset(op);
+    start(op);
     op.mode = mode_index;
     op.reg = base;
     if (with_value) value_into(op.disp.exp);
@@ -586,14 +589,24 @@ class direct_operand {
   }
 
   char* done(operand& op, operand_mode mode, std::int32_t reg) {
-    operand_reset(op);
+    start(op);
     op.mode = mode;
     op.reg = reg;
     return p_;
   }
 
+  // The parse defaults in `op`, written over whatever it holds unless it is
+  // known to be cleared.
+  void start(operand& op) const {
+    if (cleared_)
+      operand_defaults_over_cleared(op);
+    else
+      operand_reset(op);
+  }
+
   char* p_;
   bool comma_ends_;
+  bool cleared_;
   std::int32_t number_ = 0;  // an integer as the value: its constant
   bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
@@ -602,8 +615,8 @@ class direct_operand {
 
 // The operand at `text` parsed straight from its bytes: its end, or null
 // when it is no operand of the direct forms (nothing changed then).
-char* direct_parse(char* text, operand& op, bool comma_ends) {
-  return direct_operand(text, comma_ends).parse(op);
+char* direct_parse(char* text, operand& op, bool comma_ends, bool cleared) {
+  return direct_operand(text, comma_ends, cleared).parse(op);
 }
 
 // What follows an operand that was parsed: past the "," "{" or ":" that
@@ -658,12 +671,16 @@ char* split_and_parse(char* text, operand& op, int (*parse)(char*, operand&)) {
 
 }  // namespace
 
-void operand_reset(operand& op) {
-  op = operand{};
+void operand_defaults_over_cleared(operand& op) {
   op.index_reg = reg_zd0;
   op.index_scale = 1;
   op.disp.exp.op = expr_kind::absent;
   op.outer_disp.exp.op = expr_kind::absent;
+}
+
+void operand_reset(operand& op) {
+  op = operand{};
+  operand_defaults_over_cleared(op);
 }
 
 void operand_error(const char* message) {
@@ -674,8 +691,12 @@ namespace {
 
 // operand_parse after direct_parse declined the text: the lexer's
 // fast path, and the grammar's tables for what it leaves.
+template <bool Cleared>
 int parse_with_tokens(char* text, operand& op) {
-  operand_reset(op);
+  if constexpr (Cleared)
+    operand_defaults_over_cleared(op);
+  else
+    operand_reset(op);
   current_operand_scope scope(op);
   operand_lexer lexer(text);
   lexed_tokens taken;
@@ -686,8 +707,8 @@ int parse_with_tokens(char* text, operand& op) {
 }  // namespace
 
 int operand_parse(char* text, operand& op) {
-  if (direct_parse(text, op, false)) return 0;
-  return parse_with_tokens(text, op);
+  if (direct_parse(text, op, false, false)) return 0;
+  return parse_with_tokens<false>(text, op);
 }
 
 int operand_parse_full(char* text, operand& op) {
@@ -698,10 +719,15 @@ int operand_parse_full(char* text, operand& op) {
 }
 
 char* operand_split(char* text, operand& op) {
-  if (char* end = direct_parse(text, op, true)) return after_operand(end);
+  if (char* end = direct_parse(text, op, true, false)) return after_operand(end);
   // Mostly no register operand either (those ended by "{", "}" or ":" are,
   // and the lexer's fast path takes them), so it is not tried again.
-  return split_and_parse(text, op, parse_with_tokens);
+  return split_and_parse(text, op, parse_with_tokens<false>);
+}
+
+char* operand_split_cleared(char* text, operand& op) {
+  if (char* end = direct_parse(text, op, true, true)) return after_operand(end);
+  return split_and_parse(text, op, parse_with_tokens<true>);
 }
 
 char* operand_split_full(char* text, operand& op) {

@@ -58,6 +58,10 @@ struct operand {
 // The parse defaults: everything cleared, then no index (zd0, scale 1) and
 // both displacements absent.
 void operand_reset(operand& op);
+// The parse defaults in a record that is already cleared (equal to
+// operand{}): only the fields whose defaults are not those of a cleared
+// record are written. Equal to operand_reset on such a record.
+void operand_defaults_over_cleared(operand& op);
 
 // Parses the operand that begins at `text` (the operand field of a
 // statement, NUL-terminated and writable: bytes are replaced for a while
@@ -70,6 +74,10 @@ void operand_reset(operand& op);
 // (`op.error` set to "Missing )" or "Extra )", or the parse failed) returns
 // where scanning stopped.
 char* operand_split(char* text, operand& op);
+// The same for a record that is cleared (equal to operand{}), as the
+// instruction assembler's records are when their operand is reached: it is
+// not cleared a second time, only given the parse defaults that differ.
+char* operand_split_cleared(char* text, operand& op);
 // The same through the scan and the grammar's tables alone, without the
 // fast paths (for comparing the two).
 char* operand_split_full(char* text, operand& op);

@@ -447,3 +447,56 @@ TEST(hash, large_table_answers_as_a_map_does) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-search form of "look up, and add when absent" leaves a table
+// exactly as the two calls do: the same answers, the same entries in the
+// same order, every key in the same slot, and the same growth, through a
+// random run that also replaces, removes and pins entries (deleted slots are
+// offered again) and passes the size where the recent entries are kept.
+TEST(hash, find_or_reserve_then_enter_is_lookup_then_add) {
+  auto keys = make_keys(50000, "L");
+  std::vector<int> values(keys.size());
+  hash_table two_calls, one_search;
+  std::mt19937 random(5);
+  for (int step = 0; step < 160000; ++step) {
+    const std::size_t i = random() % keys.size();
+    const std::string& k = keys[i];
+    const std::string copy = k;  // looked up at another address
+    const unsigned op = step < 40000 ? 0 : random() % 6;
+    if (op <= 2) {
+      void* expected = two_calls.lookup(copy);
+      if (!expected) ASSERT_EQ(two_calls.add(k.c_str(), &values[i]), nullptr);
+      const hash_table::reservation r = one_search.find_or_reserve(copy);
+      ASSERT_EQ(r.found, expected != nullptr) << k;
+      if (r.found) {
+        ASSERT_EQ(r.value, expected) << k;
+      } else {
+        ASSERT_EQ(one_search.enter_reserved(r, k.c_str(), &values[i]), nullptr) << k;
+      }
+    } else if (op == 3) {
+      void* replaced = &values[(i + 1) % values.size()];
+      ASSERT_EQ(two_calls.put(k.c_str(), replaced), nullptr);
+      ASSERT_EQ(one_search.put(k.c_str(), replaced), nullptr);
+    } else if (op == 4) {
+      ASSERT_EQ(two_calls.remove(k), one_search.remove(k)) << k;
+    } else {
+      ASSERT_EQ(two_calls.lookup(copy), one_search.lookup(copy)) << k;
+    }
+    if (step == 20) {
+      two_calls.pin_entries();
+      one_search.pin_entries();
+    }
+    ASSERT_EQ(two_calls.size_log(), one_search.size_log()) << step;
+    ASSERT_EQ(two_calls.used(), one_search.used()) << step;
+  }
+  EXPECT_GE(one_search.size_log(), 16u);
+  std::vector<std::pair<const char*, void*>> a, b;
+  two_calls.for_each([&](const char* key, void* value) { a.emplace_back(key, value); });
+  one_search.for_each([&](const char* key, void* value) { b.emplace_back(key, value); });
+  EXPECT_EQ(a, b);
+  for (const std::string& k : keys) ASSERT_EQ(two_calls.slot_of(k), one_search.slot_of(k)) << k;
+}
+
+}  // namespace

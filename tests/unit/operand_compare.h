@@ -125,6 +125,51 @@ inline void expect_same_split(const std::string& field) {
   EXPECT_STREQ(fast_text.data(), field.c_str()) << what;
 }
 
+// Every field of two records, the error texts by their contents.
+inline void expect_same_record(const operand& a, const operand& b, const std::string& what) {
+  EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
+  if (a.error && b.error) EXPECT_STREQ(a.error, b.error) << what;
+  EXPECT_EQ(a.mode, b.mode) << what;
+  EXPECT_EQ(a.reg, b.reg) << what;
+  EXPECT_EQ(a.mask, b.mask) << what;
+  EXPECT_EQ(a.index_reg, b.index_reg) << what;
+  EXPECT_EQ(a.index_size, b.index_size) << what;
+  EXPECT_EQ(a.index_scale, b.index_scale) << what;
+  EXPECT_EQ(a.disp.size, b.disp.size) << what;
+  EXPECT_EQ(a.outer_disp.size, b.outer_disp.size) << what;
+  expect_same_expression(a.disp, b.disp, what + " disp");
+  expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
+}
+
+// Splits a field into cleared records (operand{}, as the instruction
+// assembler's are) with operand_split_cleared and with operand_split, step
+// by step: where the next operand begins, the messages and every field of
+// the records must agree, failures included.
+inline void expect_same_split_of_cleared(const std::string& field) {
+  std::vector<char> cleared_text(field.begin(), field.end());
+  std::vector<char> reset_text(field.begin(), field.end());
+  cleared_text.push_back('\0');
+  reset_text.push_back('\0');
+  char* cleared_at = cleared_text.data();
+  char* reset_at = reset_text.data();
+  const std::string what = "field `" + field + "'";
+  for (int n = 0; *reset_at && n < 8; ++n) {
+    operand cleared_op{}, reset_op{};
+    messages.clear();
+    reset_at = operand_split(reset_at, reset_op);
+    const std::vector<std::string> reset_messages = messages;
+    messages.clear();
+    cleared_at = operand_split_cleared(cleared_at, cleared_op);
+    ASSERT_EQ(reset_at - reset_text.data(), cleared_at - cleared_text.data())
+        << what << " operand " << n;
+    EXPECT_EQ(reset_messages, messages) << what;
+    expect_same_record(reset_op, cleared_op, what + " operand " + std::to_string(n));
+    if (reset_op.error) break;
+  }
+  EXPECT_STREQ(reset_text.data(), field.c_str()) << what;
+  EXPECT_STREQ(cleared_text.data(), field.c_str()) << what;
+}
+
 // The operand fields of one source line: the text after the first word
 // (after a label, if any), cut at commas outside parentheses and brackets,
 // and (with `whole`) that text whole as well.

@@ -170,6 +170,44 @@ TEST(operand_fast, register_lists_of_every_length) {
   report_set_listing_sink(nullptr);
 }
 
+// A record known to be cleared is given only the parse defaults that
+// differ: the same as a full reset of it, for every field of the case
+// tables and for random fields (failures of the split among them).
+TEST(operand_fast, split_of_a_cleared_record_as_with_its_reset) {
+  static const char* const pieces[] = {
+      "%d0", "%a7", "%sp", "%fp3", "%fpcr", "%pc", "%zpc", "%za0", "(", ")", "-(", ")+", ",",
+      ",", ":", "{", "}", "#1", "8", ".w", ".l", "*4", " ", "'", "lbl", "@", "#", "&", "-4",
+      "4294967296", "3.5", "0x10", "1f", "[", "]", "/", "-", "%d1.l", "0x123456789",
+  };
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (const std::string& field : case_table_fields()) expect_same_split_of_cleared(field);
+  std::mt19937 random(4321);
+  std::uniform_int_distribution<int> length(1, 9);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  for (int i = 0; i < 20000 && !HasFailure(); ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    expect_same_split_of_cleared(text);
+  }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+  // A reset record and the defaults written over a cleared one.
+  operand reset{};
+  reset.mode = mode_reg_list;
+  reset.mask = 0xff;
+  reset.index_scale = 4;
+  reset.disp.exp.number = 9;
+  operand_reset(reset);
+  operand cleared{};
+  operand_defaults_over_cleared(cleared);
+  expect_same_record(reset, cleared, "defaults");
+  EXPECT_EQ(cleared.index_reg, reg_zd0);
+  EXPECT_EQ(cleared.index_scale, 1);
+  EXPECT_EQ(cleared.disp.exp.op, expr_kind::absent);
+  EXPECT_EQ(cleared.outer_disp.exp.op, expr_kind::absent);
+}
+
 // The common forms are taken by the fast path itself (and still agree).
 TEST(operand_fast, common_forms_take_the_fast_path) {
   const char* const forms[] = {

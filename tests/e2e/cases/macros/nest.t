@@ -171,6 +171,27 @@ stdout contains
 | section 1 contents (.text)
 |   00000000  01 02 01 05 03 00
 
+### .exitm closes only its expansion's conditionals: the one around the call still skips its .else
+file a.s
+| .if 1
+| .macro m
+| .byte 1
+| .if 1
+| .exitm
+| .endif
+| .byte 2
+| .endm
+| m
+| .else
+| .byte 9
+| .endif
+| .byte 3
+$ ozm -o a.o a.s
+$ ozdump -s a.o
+stdout contains
+| section 1 contents (.text)
+|   00000000  01 03
+
 ### .exitm in an inner expansion goes back to the outer one
 file a.s
 | .macro in
