@@ -7,9 +7,7 @@
 #include <new>
 #include <type_traits>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
+#include "assembler/core/page_memory.h"
 
 namespace {
 
@@ -78,21 +76,30 @@ std::uint32_t hash_code(std::string_view key) {
 // Blocks are freed without running destructors.
 static_assert(std::is_trivially_destructible_v<hash_entry>);
 
-void hash_entry_store::free_block::operator()(hash_entry* block) const { std::free(block); }
+void hash_entry_store::free_block::operator()(hash_entry* block) const {
+  if (mapped)
+    page_memory::unmap(reinterpret_cast<char*>(block), mapped);
+  else
+    std::free(block);
+}
 
 bool hash_entry_store::push_back(const hash_entry& entry) {
   const std::uint64_t p = std::uint64_t{size_} + (std::uint64_t{1} << first_block_log);
   const auto k = static_cast<std::size_t>(std::bit_width(p)) - 1 - first_block_log;
   if (k == blocks_.size()) {
-    // malloc rather than new[]: the block stays unwritten (and its pages
-    // untouched) until entries go there.
-    auto* block = static_cast<hash_entry*>(
-        std::malloc((std::size_t{1} << (k + first_block_log)) * sizeof(hash_entry)));
+    // Raw memory rather than new[]: the block stays unwritten (and its pages
+    // untouched) until entries go there. Large blocks are mapped on their own.
+    const std::size_t bytes = (std::size_t{1} << (k + first_block_log)) * sizeof(hash_entry);
+    free_block release;
+    auto* block = bytes >= page_memory::huge_page_bytes
+                      ? reinterpret_cast<hash_entry*>(page_memory::map(bytes, release.mapped))
+                      : nullptr;
+    if (!block) block = static_cast<hash_entry*>(std::malloc(bytes));
     if (!block) return false;
     try {
-      blocks_.emplace_back(block);
+      blocks_.emplace_back(block, release);
     } catch (const std::bad_alloc&) {
-      std::free(block);
+      release(block);
       return false;
     }
   }
@@ -117,39 +124,17 @@ void hash_entry_store::drop_removed() {
 // slots.
 static_assert(std::is_trivially_copyable_v<hash_slot>);
 
-namespace {
-
-// Arrays from this size up are mapped on their own; smaller ones come from
-// the heap.
-constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
-
-}  // namespace
-
 hash_slot_array hash_slot_array::make(std::size_t count) {
   hash_slot_array array;
   if (count > SIZE_MAX / sizeof(hash_slot)) return array;
   const std::size_t bytes = count * sizeof(hash_slot);
-#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
-  if (bytes >= huge_page_bytes) {
-    // A huge page must start at a multiple of its size: map one more, then
-    // give back the part before the first such boundary and after the end.
-    const std::size_t rounded = (bytes + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
-    const std::size_t span = rounded + huge_page_bytes;
-    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return array;
-    auto* base = static_cast<char*>(mapped);
-    const auto address = reinterpret_cast<std::uintptr_t>(base);
-    const std::size_t head = ((address + huge_page_bytes - 1) & ~(huge_page_bytes - 1)) - address;
-    if (head) munmap(base, head);
-    if (huge_page_bytes - head) munmap(base + head + rounded, huge_page_bytes - head);
-    // Only advice: without huge pages the array works the same.
-    madvise(base + head, rounded, MADV_HUGEPAGE);
-    array.slots_ = reinterpret_cast<hash_slot*>(base + head);
-    array.count_ = count;
-    array.mapped_bytes_ = rounded;
-    return array;
+  if (bytes >= page_memory::huge_page_bytes) {
+    if (char* base = page_memory::map(bytes, array.mapped_bytes_)) {
+      array.slots_ = reinterpret_cast<hash_slot*>(base);
+      array.count_ = count;
+      return array;
+    }
   }
-#endif
   if (void* memory = std::calloc(count, sizeof(hash_slot))) {
     array.slots_ = static_cast<hash_slot*>(memory);
     array.count_ = count;
@@ -158,12 +143,10 @@ hash_slot_array hash_slot_array::make(std::size_t count) {
 }
 
 hash_slot_array::~hash_slot_array() {
-#if defined(MAP_ANONYMOUS) && defined(MADV_HUGEPAGE)
   if (mapped_bytes_) {
-    munmap(slots_, mapped_bytes_);
+    page_memory::unmap(reinterpret_cast<char*>(slots_), mapped_bytes_);
     return;
   }
-#endif
   std::free(slots_);
 }
 

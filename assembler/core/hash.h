@@ -76,7 +76,9 @@ class hash_entry_store {
 
  private:
   static constexpr unsigned first_block_log = 4;
+  // A block from the heap, or (mapped != 0) mapped on its own.
   struct free_block {
+    std::size_t mapped = 0;
     void operator()(hash_entry* block) const;
   };
   hash_entry& at(std::uint32_t i) {

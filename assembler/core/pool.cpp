@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assembler/core/messages.h"
+#include "assembler/core/page_memory.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -45,6 +46,13 @@ void populate(char* from, char* to) {
 
 }  // namespace
 
+memory_pool::chunk::~chunk() {
+  if (mapped)
+    page_memory::unmap(base, mapped);
+  else
+    std::free(base);
+}
+
 char* memory_pool::take_block(std::size_t size) {
   constexpr std::size_t unit = default_alignment;
   const std::size_t rounded = (size + unit - 1) / unit * unit;
@@ -52,8 +60,13 @@ char* memory_pool::take_block(std::size_t size) {
     next_chunk_size_ = next_chunk_size_ ? std::min(2 * next_chunk_size_, largest_chunk_size)
                                         : first_chunk_size;
     const std::size_t chunk_size = std::max(next_chunk_size_, rounded);
-    char* base = static_cast<char*>(xmalloc(chunk_size));
-    chunks_.emplace_back(base);
+    // Large chunks are mapped on their own, on huge pages where the host
+    // has them; the rest come from the heap.
+    std::size_t mapped = 0;
+    char* base = chunk_size >= page_memory::huge_page_bytes ? page_memory::map(chunk_size, mapped)
+                                                            : nullptr;
+    if (!base) base = static_cast<char*>(xmalloc(chunk_size));
+    chunks_.emplace_back(base, mapped);
     chunk_next_ = base;
     chunk_limit_ = base + chunk_size;
     // Small chunks are not worth it (and a short run stays small).

@@ -71,15 +71,23 @@ class memory_pool {
   std::size_t alignment() const { return alignment_; }
 
  private:
-  struct chunk_free {
-    void operator()(char* p) const { std::free(p); }
+  // A chunk from the heap, or (mapped != 0) mapped on its own.
+  struct chunk {
+    char* base;
+    std::size_t mapped;
+    chunk(char* b, std::size_t m) : base(b), mapped(m) {}
+    chunk(const chunk&) = delete;
+    chunk& operator=(const chunk&) = delete;
+    chunk(chunk&& other) noexcept : base(other.base), mapped(other.mapped) { other.base = nullptr; }
+    chunk& operator=(chunk&&) = delete;
+    ~chunk();
   };
   void new_block(std::size_t at_least);
   // size bytes starting on a multiple of default_alignment, as the
   // allocation routine would give them.
   char* take_block(std::size_t size);
 
-  std::vector<std::unique_ptr<char, chunk_free>> chunks_;
+  std::vector<chunk> chunks_;
   char* chunk_next_ = nullptr;
   char* chunk_limit_ = nullptr;
   char* chunk_populated_ = nullptr;  // end of the pages made present ahead

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,12 +59,72 @@ const dax_coff_records& records() { return *output_handle->target->coff_records;
 
 // A write that fails (a full disc, an output that takes no data) ends the
 // run: a damaged object must not pass for a good one.
-void put_bytes(const void* data, std::size_t n) {
+void write_out(const void* data, std::size_t n) {
   if (n && dax_put_bytes(data, 1, n, output_handle) != n)
     report_fatal_system_error("FATAL: Can't write %s", settings.output_file_name.c_str());
 }
 
+// The object's bytes are gathered in one small buffer that is handed to the
+// output whenever it fills, so the section contents, relocations and symbol
+// table are made piece by piece in memory already in the cache, never as an
+// image of their own.
+class output_buffer {
+ public:
+  static constexpr std::size_t capacity = std::size_t{256} << 10;
+
+  // Room for n bytes (n <= capacity) at the end of the buffer.
+  unsigned char* take(std::size_t n) {
+    if (capacity - used_ < n) flush();
+    unsigned char* at = bytes_.get() + used_;
+    used_ += n;
+    return at;
+  }
+  void put(const void* data, std::size_t n) {
+    if (n > capacity - used_) {
+      flush();
+      if (n >= capacity) {
+        write_out(data, n);
+        return;
+      }
+    }
+    std::memcpy(bytes_.get() + used_, data, n);
+    used_ += n;
+  }
+  void put_zeros(std::size_t n) { put_filled(0, n); }
+  // `count` copies of the `unit` bytes at `pattern`.
+  void put_repeated(const unsigned char* pattern, std::size_t unit, std::uint64_t count) {
+    if (unit == 1) {
+      put_filled(pattern[0], count);
+      return;
+    }
+    for (; count; --count) put(pattern, unit);
+  }
+  void flush() {
+    write_out(bytes_.get(), used_);
+    used_ = 0;
+  }
+
+ private:
+  void put_filled(unsigned char byte, std::uint64_t n) {
+    while (n) {
+      if (used_ == capacity) flush();
+      const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(n, capacity - used_));
+      std::memset(bytes_.get() + used_, byte, part);
+      used_ += part;
+      n -= part;
+    }
+  }
+
+  std::unique_ptr<unsigned char[]> bytes_ = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+  std::size_t used_ = 0;
+};
+
+output_buffer* out_buffer = nullptr;
+
+void put_bytes(const void* data, std::size_t n) { out_buffer->put(data, n); }
+
 void move_to(std::int32_t position) {
+  out_buffer->flush();
   if (dax_move_to(output_handle, position, 0) != 0)
     report_fatal_system_error("FATAL: Can't write %s", settings.output_file_name.c_str());
 }
@@ -514,6 +575,31 @@ void copy_frag(const frag* f, std::vector<unsigned char>& image) {
   for (std::uint64_t r = 0; r < count; ++r, pos += unit) std::memcpy(image.data() + pos, pattern, unit);
 }
 
+// The bytes a fill-type frag puts into a section of `size` bytes, as
+// copy_frag places them: [at, fixed_end) from the fixed part, then `count`
+// repetitions of the variable part, up to `end`.
+struct frag_extent {
+  std::uint64_t at = 0, fixed_end = 0, count = 0, end = 0;
+};
+
+frag_extent extent_of(const frag* f, std::uint64_t size) {
+  frag_extent e;
+  e.at = f->address;
+  if (e.at >= size) {
+    e.fixed_end = e.end = e.at;
+    return e;
+  }
+  e.fixed_end = e.at + std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - e.at);
+  e.end = e.fixed_end;
+  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return e;
+  const auto unit = static_cast<std::uint64_t>(f->var_size);
+  const std::uint64_t pos = e.at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
+  const std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
+  e.count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
+  e.end = pos + e.count * unit;
+  return e;
+}
+
 void check_frag_for_fill(const frag* f) {
   switch (f->kind) {
     case frag_fill:
@@ -530,7 +616,11 @@ void check_frag_for_fill(const frag* f) {
   }
 }
 
-// Writes the contents of every section (".bss" has none in the file).
+// Writes the contents of every section (".bss" has none in the file). Frags
+// normally follow one another without overlapping, and then their bytes go
+// straight to the output, the gaps between them as zeros; otherwise (a frag
+// placed over an earlier one) the section is first put together as an image
+// in which the later frag wins.
 void fill_section() {
   for (unsigned seg = seg_e0; seg <= seg_e9; ++seg) {
     if (!section_exists(seg)) continue;
@@ -539,16 +629,36 @@ void fill_section() {
     e.header.contents_offset = size > 0 ? state->file_position : 0;
     apply_name_flags(seg);
     const bool write = size > 0 && e.header.contents_offset != 0;
-    std::vector<unsigned char> image;
-    if (write) image.assign(size, 0);
+    bool in_order = true;
+    std::uint64_t reached = 0;
     for (const frag* f = first_frag_of(seg); f; f = f->next) {
       check_frag_for_fill(f);
-      if (write) copy_frag(f, image);
+      if (!write || !in_order) continue;
+      const frag_extent x = extent_of(f, size);
+      if (x.end == x.at) continue;
+      if (x.at < reached) in_order = false;
+      reached = x.end;
     }
-    if (write) {
+    if (!write) continue;
+    if (in_order) {
+      std::uint64_t at = 0;
+      for (const frag* f = first_frag_of(seg); f; f = f->next) {
+        const frag_extent x = extent_of(f, size);
+        if (x.end == x.at) continue;
+        out_buffer->put_zeros(static_cast<std::size_t>(x.at - at));
+        out_buffer->put(f->bytes(), static_cast<std::size_t>(x.fixed_end - x.at));
+        if (x.count)
+          out_buffer->put_repeated(reinterpret_cast<const unsigned char*>(f->bytes()) + f->fixed_size,
+                                   static_cast<std::size_t>(f->var_size), x.count);
+        at = x.end;
+      }
+      out_buffer->put_zeros(static_cast<std::size_t>(size - at));
+    } else {
+      std::vector<unsigned char> image(size, 0);
+      for (const frag* f = first_frag_of(seg); f; f = f->next) copy_frag(f, image);
       put_bytes(image.data(), image.size());
-      state->file_position += size;
     }
+    state->file_position += size;
   }
 }
 
@@ -601,7 +711,7 @@ void write_relocations() {
   for (unsigned seg = seg_e0; seg <= last_section_entry; ++seg) {
     if (!section_exists(seg)) continue;
     section_entry& e = section_table_entry(seg);
-    std::vector<unsigned char> out;
+    const u32 start = state->file_position;
     u32 count = 0;
     for (const fixup* f = segment_fixups(seg).root; f; f = f->next) {
       if (!f->add_symbol && !f->sub_symbol) continue;
@@ -620,8 +730,7 @@ void write_relocations() {
         r.symbol_index = -1;
       }
       r.type = target_ops.reloc_type(f);
-      out.resize(out.size() + coff_reloc_size);
-      records().swap_reloc_out(output_handle, r, out.data() + out.size() - coff_reloc_size);
+      records().swap_reloc_out(output_handle, r, out_buffer->take(coff_reloc_size));
       ++count;
     }
     e.header.reloc_count = count;
@@ -629,9 +738,8 @@ void write_relocations() {
       e.header.relocs_offset = 0;
       continue;
     }
-    e.header.relocs_offset = state->file_position;
-    put_bytes(out.data(), out.size());
-    state->file_position += static_cast<u32>(out.size());
+    e.header.relocs_offset = start;
+    state->file_position += count * u32{coff_reloc_size};
   }
 }
 
@@ -677,11 +785,10 @@ void finish_auxiliary_entries() {
   }
 }
 
-// The symbol table and the string table, in one piece.
+// The symbol table, then the string table.
 void write_symbol_table() {
   writer_state& st = *state;
   const std::size_t table_bytes = std::size_t{coff_syment_size} * st.symbol_count;
-  std::vector<unsigned char> out(table_bytes + st.string_table_size + 1, 0);
   std::size_t at = 0;
   for (symbol* sym = symbol_root; sym; sym = sym->next) {
     coff_syment entry;
@@ -697,24 +804,32 @@ void write_symbol_table() {
     entry.type = sym->coff.type;
     entry.sclass = sym->coff.sclass;
     entry.numaux = sym->coff.numaux;
-    records().swap_sym_out(output_handle, entry, out.data() + at);
+    records().swap_sym_out(output_handle, entry, out_buffer->take(coff_syment_size));
     at += coff_syment_size;
     if (sym->coff.numaux > 0) {
       const coff_auxent aux = coff_aux_record(sym);
+      unsigned char* first = out_buffer->take(coff_auxent_size);
+      std::memset(first, 0, coff_auxent_size);
       records().swap_aux_out(output_handle, aux, sym->coff.type, sym->coff.sclass, 0,
-                             sym->coff.numaux, out.data() + at);
+                             sym->coff.numaux, first);
       // Only one auxiliary entry is kept per symbol; any further ones stay zero.
+      out_buffer->put_zeros(std::size_t{coff_auxent_size} * (sym->coff.numaux - 1u));
       at += std::size_t{coff_auxent_size} * sym->coff.numaux;
     }
   }
-  if (st.string_table_size > 0) {
-    unsigned char* strings = out.data() + table_bytes;
-    number_to_chars_bigendian(reinterpret_cast<char*>(strings), st.string_table_size, 4);
-    for (const string_piece& piece : st.strings)
-      if (piece.offset + piece.text.size() < st.string_table_size)
-        std::memcpy(strings + piece.offset, piece.text.data(), piece.text.size());
+  if (at < table_bytes) out_buffer->put_zeros(table_bytes - at);
+  if (st.string_table_size == 0) return;
+  // The length word, then the names at the offsets handed out (in order,
+  // each followed by its NUL).
+  number_to_chars_bigendian(reinterpret_cast<char*>(out_buffer->take(4)), st.string_table_size, 4);
+  std::uint64_t written = 4;
+  for (const string_piece& piece : st.strings) {
+    if (piece.offset < written || piece.offset + piece.text.size() >= st.string_table_size) continue;
+    out_buffer->put_zeros(static_cast<std::size_t>(piece.offset - written));
+    out_buffer->put(piece.text.data(), piece.text.size());
+    written = piece.offset + piece.text.size();
   }
-  put_bytes(out.data(), table_bytes + st.string_table_size);
+  out_buffer->put_zeros(static_cast<std::size_t>(st.string_table_size - written));
 }
 
 void write_headers(std::int32_t symbol_table_offset) {
@@ -792,6 +907,8 @@ void emit_object_file() {
 
   writer_state st;
   state = &st;
+  output_buffer buffer;
+  out_buffer = &buffer;
   st.string_table_size = 4;
   // Relocations to absolute addresses name the first symbol-table entry.
   absolute_symbol.coff.out_index = 0;
@@ -838,10 +955,13 @@ void emit_object_file() {
   write_line_numbers();
   finish_auxiliary_entries();
 
+  out_buffer->flush();
   const std::int32_t symbol_table_offset = dax_position(output_handle);
   write_symbol_table();
   write_headers(symbol_table_offset);
+  out_buffer->flush();
   state = nullptr;
+  out_buffer = nullptr;
 }
 
 void output_close(const char* file_name) {

@@ -483,3 +483,18 @@ $ ozm -o a.o a.s
 $ ozdump -t -s a.o
 stdout contains
 |   00000000  00 00 00 00
+
+### contents far larger than the object writer's buffer come out whole
+# 300,000 bytes of 0x5a, 100,000 words 0102, a byte 07, zeros up to 600,000,
+# a byte 08 and the even padding; the section's bytes are cut out of the
+# object by its header (size at 36, file offset at 40).
+file a.s
+| .space 300000, 0x5a
+| .fill 100000, 2, 0x0102
+| .byte 7
+| .org 600000
+| .byte 8
+$ ozm -o a.o a.s
+$ python3 -c "import struct; d = open('a.o', 'rb').read(); n, at = struct.unpack('>II', d[36:44]); open('got.bin', 'wb').write(d[at:at + n])"
+$ python3 -c "open('want.bin', 'wb').write(b'\x5a' * 300000 + b'\x01\x02' * 100000 + b'\x07' + bytes(600000 - 500001) + b'\x08\x00')"
+same got.bin want.bin
