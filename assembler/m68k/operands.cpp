@@ -331,13 +331,16 @@ class operand_parser {
 // record; anything else is declined before anything is changed (a symbol
 // name goes to the expression parser, which may create its symbol, only
 // once the whole operand is known).
+//
+// `CommaEnds` false: the operand is the whole text. `Cleared`: `op` is
+// known to be a cleared record (operand{}), so only the parse defaults that
+// are not zero are written.
+template <bool CommaEnds, bool Cleared>
 class direct_operand {
  public:
-  // `comma_ends` false: the operand is the whole text.
-  // `cleared`: `op` is known to be a cleared record (operand{}), so only the
-  // parse defaults that are not zero are written.
-  direct_operand(char* text, bool comma_ends, bool cleared)
-      : p_(text), comma_ends_(comma_ends), cleared_(cleared) {}
+  // Whether the register index may answer is asked once for the operand:
+  // nothing read before the value changes the symbol table.
+  explicit direct_operand(char* text) : p_(text), known_registers_(register_index::recorded_valid()) {}
 
   // The end of the operand with `op` filled (reset first), or null.
   char* parse(operand& op) {
@@ -408,7 +411,7 @@ class direct_operand {
   // The bytes that may follow a value in the forms taken.
   static bool ends_value(char c) { return c == '(' || c == ',' || c == '\0'; }
 
-  bool is_end(char c) const { return c == '\0' || (c == ',' && comma_ends_); }
+  static bool is_end(char c) { return c == '\0' || (c == ',' && CommaEnds); }
   bool at_end() const { return is_end(*p_); }
   bool take(char c) {
     if (*p_ != c) return false;
@@ -416,17 +419,19 @@ class direct_operand {
     return true;
   }
 
-  // A register name here (the lexer asks register_at too), or 0.
-  std::int32_t register_here() {
+  // A register name here (the lexer asks register_at too), or 0. Inlined
+  // at each place: the two-byte look is shorter than a call.
+  [[gnu::always_inline]] std::int32_t register_here() {
     const char* after;
-    const std::int32_t reg = register_at(p_, &after);
+    const std::int32_t reg = known_registers_ ? register_at_known(p_, &after)
+                                              : register_at_general(p_, &after);
     if (reg != 0) p_ = const_cast<char*>(after);
     return reg;
   }
 
   // A value here, where no register is (the caller has made sure): an
   // integer or a symbol name.
-  bool value_here() { return integer() || name(); }
+  [[gnu::always_inline]] bool value_here() { return integer() || name(); }
 
   // "-"? and "0" or 1 to 10 digits not beginning with 0, or (outside MRI
   // mode) "0x" or "0X" and 1 to 8 hexadecimal digits, followed by none of
@@ -448,7 +453,10 @@ class direct_operand {
           number = number * 16 + d;
       }
     } else {
-      while (is_digit(*q) && q - digits < 10) number = number * 10 + static_cast<std::uint32_t>(*q++ - '0');
+      for (unsigned d; (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
+        number = number * 10 + d;
+      // An 11th digit is no byte that may end the value.
+      if (q - digits > 10) return false;
     }
     if (q == digits || !ends_value(*q)) return false;
     number_ = static_cast<std::int32_t>(negative ? 0u - number : number);
@@ -597,16 +605,15 @@ class direct_operand {
 
   // The parse defaults in `op`, written over whatever it holds unless it is
   // known to be cleared.
-  void start(operand& op) const {
-    if (cleared_)
+  static void start(operand& op) {
+    if constexpr (Cleared)
       operand_defaults_over_cleared(op);
     else
       operand_reset(op);
   }
 
   char* p_;
-  bool comma_ends_;
-  bool cleared_;
+  bool known_registers_;  // register_index::recorded_valid()
   std::int32_t number_ = 0;  // an integer as the value: its constant
   bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
@@ -615,8 +622,9 @@ class direct_operand {
 
 // The operand at `text` parsed straight from its bytes: its end, or null
 // when it is no operand of the direct forms (nothing changed then).
-char* direct_parse(char* text, operand& op, bool comma_ends, bool cleared) {
-  return direct_operand(text, comma_ends, cleared).parse(op);
+template <bool CommaEnds, bool Cleared>
+char* direct_parse(char* text, operand& op) {
+  return direct_operand<CommaEnds, Cleared>(text).parse(op);
 }
 
 // What follows an operand that was parsed: past the "," "{" or ":" that
@@ -707,7 +715,7 @@ int parse_with_tokens(char* text, operand& op) {
 }  // namespace
 
 int operand_parse(char* text, operand& op) {
-  if (direct_parse(text, op, false, false)) return 0;
+  if (direct_parse<false, false>(text, op)) return 0;
   return parse_with_tokens<false>(text, op);
 }
 
@@ -719,14 +727,14 @@ int operand_parse_full(char* text, operand& op) {
 }
 
 char* operand_split(char* text, operand& op) {
-  if (char* end = direct_parse(text, op, true, false)) return after_operand(end);
+  if (char* end = direct_parse<true, false>(text, op)) return after_operand(end);
   // Mostly no register operand either (those ended by "{", "}" or ":" are,
   // and the lexer's fast path takes them), so it is not tried again.
   return split_and_parse(text, op, parse_with_tokens<false>);
 }
 
 char* operand_split_cleared(char* text, operand& op) {
-  if (char* end = direct_parse(text, op, true, true)) return after_operand(end);
+  if (char* end = direct_parse<true, true>(text, op)) return after_operand(end);
   return split_and_parse(text, op, parse_with_tokens<true>);
 }
 

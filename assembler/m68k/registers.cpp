@@ -12,6 +12,16 @@
 #include "assembler/core/symbols.h"
 #include "assembler/m68k/m68k_options.h"
 
+namespace register_index {
+
+std::array<const symbol*, span * span> two_byte;
+const hash_table* recorded_table = nullptr;
+std::uint64_t recorded_version = 0;  // 0: none recorded
+
+}  // namespace register_index
+
+using namespace register_index;
+
 namespace {
 
 constexpr std::array<register_name, 119> name_table = {{
@@ -58,8 +68,6 @@ struct known_register {
 // found (or found missing) at its first place.
 constexpr unsigned known_log = 12;
 std::array<known_register, std::size_t{1} << known_log> known_registers;
-std::uint64_t known_version = 0;   // 0: none recorded
-const hash_table* known_table = nullptr;
 
 std::uint64_t name_key(const char* start, std::size_t n) { return little_endian_bytes(start, n); }
 
@@ -70,30 +78,22 @@ known_register& known_place(std::uint64_t key) {
   return known_registers[i];
 }
 
-// The known names of two letters or digits after the "%" (which is part of
-// the name unless register prefixes are optional), by those two bytes: the
-// most common register names (d0, a7, sp, fp, pc ...) are found with one
-// look. An empty place: no such known name.
-constexpr char first_indexed = '0', last_indexed = 'z';
-constexpr std::size_t indexed_span = last_indexed - first_indexed + 1;
-std::array<const symbol*, indexed_span * indexed_span> two_byte_registers;
-
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_letter_or_digit(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
 
 // The place of two bytes, or -1 when either is outside '0'..'z'.
 std::ptrdiff_t two_byte_place(char c0, char c1) {
-  const auto i0 = static_cast<unsigned char>(c0 - first_indexed);
-  const auto i1 = static_cast<unsigned char>(c1 - first_indexed);
-  if (i0 >= indexed_span || i1 >= indexed_span) return -1;
-  return static_cast<std::ptrdiff_t>(i0 * indexed_span + i1);
+  const auto i0 = static_cast<unsigned char>(c0 - first_byte);
+  const auto i1 = static_cast<unsigned char>(c1 - first_byte);
+  if (i0 >= span || i1 >= span) return -1;
+  return static_cast<std::ptrdiff_t>(i0 * span + i1);
 }
 
 void record_known_registers(std::span<const std::string> names) {
   known_registers.fill(known_register{});
-  two_byte_registers.fill(nullptr);
-  known_table = symbol_index;
-  known_version = symbol_index->pinned_version();
+  two_byte.fill(nullptr);
+  recorded_table = symbol_index;
+  recorded_version = symbol_index->pinned_version();
   for (const std::string& name : names) {
     if (name.empty() || name.size() > 8) continue;
     // The entry just pinned, as a case-sensitive lookup finds it.
@@ -107,15 +107,12 @@ void record_known_registers(std::span<const std::string> names) {
     // begin with a letter.
     if (letters.size() == 2 && is_letter(letters[0]) && is_letter_or_digit(letters[1]))
       if (std::ptrdiff_t i = two_byte_place(letters[0], letters[1]); i >= 0)
-        two_byte_registers[static_cast<std::size_t>(i)] = sym;
+        two_byte[static_cast<std::size_t>(i)] = sym;
   }
 }
 
 // Whether the names recorded still stand for the symbols recorded with them.
-bool known_registers_valid() {
-  return case_sensitive && known_table == symbol_index && known_version != 0 &&
-         symbol_index->pinned_version() == known_version;
-}
+bool known_registers_valid() { return recorded_valid(); }
 
 std::int32_t register_number(const symbol* sym) {
   return sym && symbol_segment(sym) == seg_register ? sym->value.number : 0;
@@ -137,8 +134,6 @@ std::int32_t lookup_register(const char* start, const char* end) {
   return register_number(sym);
 }
 
-bool is_name_part_char(char c) { return is_name_char(c) && c != '.' && c != ':' && c != '*'; }
-
 // Name characters up to ".", ":" or "*".
 const char* name_part_end(const char* p) {
   while (is_name_part_char(*p)) ++p;
@@ -152,7 +147,7 @@ std::int32_t lookup_two_byte_register(const char* start, const char* letters) {
   if (known_registers_valid()) {
     const std::ptrdiff_t i = two_byte_place(letters[0], letters[1]);
     if (i >= 0)
-      if (const symbol* sym = two_byte_registers[static_cast<std::size_t>(i)])
+      if (const symbol* sym = two_byte[static_cast<std::size_t>(i)])
         return register_number(sym);
   }
   return lookup_register(start, letters + 2);
@@ -181,10 +176,7 @@ void register_symbols_setup() {
   record_known_registers(names);
 }
 
-namespace {
-
-// register_at for every name.
-[[gnu::noinline]] std::int32_t register_at_general(const char* text, const char** after) {
+std::int32_t register_at_general(const char* text, const char** after) {
   const char* start = text;
   const char* p;
   if (reg_prefix_optional) {
@@ -209,37 +201,4 @@ namespace {
   }
   if (number != 0) *after = p;
   return number;
-}
-
-}  // namespace
-
-// A known name of two bytes is answered here, with nothing to save or
-// call; every other text, and a name that stands for no register now, goes
-// the general way, which gives these the same answer. The known names are
-// letters and digits, beginning with a letter, so a name found in the
-// two-byte index meets the name rules the general way checks; only the
-// byte after it is left to look at.
-std::int32_t register_at(const char* text, const char** after) {
-  const char* p = text;
-  if (reg_prefix_optional) {
-    if (*p == '%') ++p;
-  } else if (*p != '%') {
-    return 0;
-  } else {
-    ++p;
-  }
-  // Each byte is read only when the one before it is no NUL.
-  const auto i0 = static_cast<unsigned char>(p[0] - first_indexed);
-  if (i0 >= indexed_span) return register_at_general(text, after);
-  const auto i1 = static_cast<unsigned char>(p[1] - first_indexed);
-  if (i1 < indexed_span) {
-    const symbol* sym = two_byte_registers[i0 * indexed_span + i1];
-    if (sym && !is_name_part_char(p[2]) && known_registers_valid()) {
-      if (std::int32_t number = register_number(sym)) {
-        *after = p + 2;
-        return number;
-      }
-    }
-  }
-  return register_at_general(text, after);
 }

@@ -2,9 +2,16 @@
 // start-up, and the recognition of a register name in operand text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "assembler/core/hash.h"
+#include "assembler/core/lex.h"
+#include "assembler/core/symbols.h"
+#include "assembler/m68k/m68k_options.h"
 
 // Register numbers (the values of the register symbols). 0 is "no register".
 enum : std::int32_t {
@@ -92,4 +99,73 @@ void register_symbols_setup();
 // the name must begin with "%"; with them a "%" is allowed. The name stops
 // at ".", ":" and "*" so that a size or scale may follow; in MRI mode a name
 // not found is tried again extended over one "." (dotted register names).
-std::int32_t register_at(const char* text, const char** after);
+// (Inline, below: the common names are answered without a call.)
+inline std::int32_t register_at(const char* text, const char** after);
+
+// register_at for every text, through the symbol table and the index of
+// the names entered at start-up.
+std::int32_t register_at_general(const char* text, const char** after);
+
+namespace register_index {
+
+// The known names of two letters or digits after the "%" (which is part of
+// the name unless register prefixes are optional), by those two bytes: the
+// symbol each one stood for when it was pinned in the symbol table, or
+// null. The most common register names (d0, a7, sp, fp, pc ...) are found
+// with one look.
+inline constexpr char first_byte = '0', last_byte = 'z';
+inline constexpr std::size_t span = last_byte - first_byte + 1;
+extern std::array<const symbol*, span * span> two_byte;
+// The table and its pinned version when the names were recorded (null and
+// 0 before): the symbols above stand for the names while the symbol table
+// is that table with that version (versions are never given twice) and
+// names are case-sensitive.
+extern const hash_table* recorded_table;
+extern std::uint64_t recorded_version;
+
+inline bool recorded_valid() {
+  return case_sensitive && recorded_table && recorded_table == symbol_index &&
+         recorded_table->pinned_version() == recorded_version;
+}
+
+// Name characters that are not ".", ":" or "*": the bytes that would make a
+// name longer.
+inline bool is_name_part_char(char c) { return is_name_char(c) && c != '.' && c != ':' && c != '*'; }
+
+}  // namespace register_index
+
+// register_at for a caller that has just found
+// register_index::recorded_valid() true (with nothing since that could
+// change the symbol table or the case rule). A known name of two bytes is
+// answered here, with nothing to save or call; every other text, and a name
+// that stands for no register now, goes the general way, which gives these
+// the same answer. The known names are letters and digits, beginning with a
+// letter, so a name found in the two-byte index meets the name rules the
+// general way checks; only the byte after it is left to look at. The
+// symbol's segment and value are read as they are now: an assignment may
+// have changed them.
+inline std::int32_t register_at_known(const char* text, const char** after) {
+  using namespace register_index;
+  const bool percent = *text == '%';
+  if (!percent && !reg_prefix_optional) return 0;
+  const char* p = text + (percent ? 1 : 0);
+  // Each byte is read only when the one before it is no NUL.
+  const auto i0 = static_cast<unsigned char>(p[0] - first_byte);
+  if (i0 < span) {
+    const auto i1 = static_cast<unsigned char>(p[1] - first_byte);
+    if (i1 < span) {
+      const symbol* sym = two_byte[i0 * span + i1];
+      if (sym && !is_name_part_char(p[2]) && symbol_segment(sym) == seg_register &&
+          sym->value.number != 0) {
+        *after = p + 2;
+        return sym->value.number;
+      }
+    }
+  }
+  return register_at_general(text, after);
+}
+
+inline std::int32_t register_at(const char* text, const char** after) {
+  return register_index::recorded_valid() ? register_at_known(text, after)
+                                          : register_at_general(text, after);
+}
