@@ -321,6 +321,19 @@ class operand_parser {
   std::size_t room_ = initial_stack_room;
 };
 
+// The mode of a register operand written alone, or mode_none for pc, zpc
+// and the suppressed registers, which serve only as bases and indexes (and
+// for 0, no register).
+[[gnu::always_inline]] inline operand_mode register_alone_mode(std::int32_t reg) {
+  if (is_data_reg(reg)) return mode_data_reg;
+  if (is_addr_reg(reg)) return mode_addr_reg;
+  if (is_fp_reg(reg)) return mode_fp_reg;
+  if (reg == 0 || reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
+      is_suppressed_addr_reg(reg))
+    return mode_none;
+  return mode_control_reg;
+}
+
 // The operands parsed straight from their bytes, the most common of all:
 // a register alone, (An), (An)+, -(An), and, with a value d that is a
 // decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
@@ -340,7 +353,8 @@ class direct_operand {
  public:
   // Whether the register index may answer is asked once for the operand:
   // nothing read before the value changes the symbol table.
-  explicit direct_operand(char* text) : p_(text), known_registers_(register_index::recorded_valid()) {}
+  explicit direct_operand(char* text)
+      : p_(text), known_registers_(register_index::recorded_valid()) {}
 
   // The end of the operand with `op` filled (reset first), or null.
   char* parse(operand& op) {
@@ -393,14 +407,17 @@ class direct_operand {
     }
     if (*p_ == '-' || *p_ == '/') return register_list(op, reg);
     if (!at_end()) return nullptr;
-    if (is_data_reg(reg)) return done(op, mode_data_reg, reg);
-    if (is_addr_reg(reg)) return done(op, mode_addr_reg, reg);
-    if (is_fp_reg(reg)) return done(op, mode_fp_reg, reg);
-    // pc, zpc and the suppressed registers serve only as bases and indexes.
-    if (reg == reg_pc || reg == reg_zpc || is_suppressed_data_reg(reg) ||
-        is_suppressed_addr_reg(reg))
-      return nullptr;
-    return done(op, mode_control_reg, reg);
+    const operand_mode mode = register_alone_mode(reg);
+    return mode == mode_none ? nullptr : done(op, mode, reg);
+  }
+
+  // The parse defaults in `op`, written over whatever it holds unless it is
+  // known to be cleared.
+  static void start(operand& op) {
+    if constexpr (Cleared)
+      operand_defaults_over_cleared(op);
+    else
+      operand_reset(op);
   }
 
  private:
@@ -505,7 +522,7 @@ class direct_operand {
 
   // An index register: a data or address register, then ".w" ".l" (or
   // with ":") and "*1" "*2" "*4" "*8" (or with ":"), each optional.
-  bool index_register(index_spec& index) {
+  [[gnu::always_inline]] bool index_register(index_spec& index) {
     const std::int32_t reg = register_here();
     if (!is_data_reg(reg) && !is_addr_reg(reg)) return false;
     index = index_spec{reg, 0, 1};
@@ -569,7 +586,7 @@ class direct_operand {
   }
 
   // After "d(" or "(d,": the base, then ")" or "," and an index and ")".
-  char* based(operand& op) {
+  [[gnu::always_inline]] char* based(operand& op) {
     const std::int32_t base = register_here();
     if (!is_addr_reg(base) && base != reg_pc) return nullptr;
     if (take(')')) {
@@ -585,7 +602,8 @@ class direct_operand {
     return indexed(op, base, true, index);
   }
 
-  char* indexed(operand& op, std::int32_t base, bool with_value, const index_spec& index) {
+  [[gnu::always_inline]] char* indexed(operand& op, std::int32_t base, bool with_value,
+                                       const index_spec& index) {
     start(op);
     op.mode = mode_index;
     op.reg = base;
@@ -603,15 +621,6 @@ class direct_operand {
     return p_;
   }
 
-  // The parse defaults in `op`, written over whatever it holds unless it is
-  // known to be cleared.
-  static void start(operand& op) {
-    if constexpr (Cleared)
-      operand_defaults_over_cleared(op);
-    else
-      operand_reset(op);
-  }
-
   char* p_;
   bool known_registers_;  // register_index::recorded_valid()
   std::int32_t number_ = 0;  // an integer as the value: its constant
@@ -620,21 +629,56 @@ class direct_operand {
   char* name_end_ = nullptr;
 };
 
+// The commonest operand of all, a register whose name after the "%" is two
+// bytes (%d0, %a7, %sp, %fp ...) alone, ended by "," (with `CommaEnds`) or
+// the end of the text: its end, with `op` filled as direct_operand fills
+// it, or null (nothing changed) for every other text. It looks only at the
+// register index and the symbol and calls nothing, so it needs no frame.
+template <bool CommaEnds, bool Cleared>
+[[gnu::always_inline]] inline char* register_alone(char* text, operand& op) {
+  using namespace register_index;
+  const bool percent = *text == '%';
+  if (!percent && !reg_prefix_optional) return nullptr;
+  char* p = text + (percent ? 1 : 0);
+  // Each byte is read only when the one before it is no NUL.
+  const auto i0 = static_cast<unsigned char>(p[0] - first_byte);
+  if (i0 >= span) return nullptr;
+  const auto i1 = static_cast<unsigned char>(p[1] - first_byte);
+  if (i1 >= span) return nullptr;
+  // "," and NUL are no name characters: the name is these two bytes.
+  if (p[2] != '\0' && !(CommaEnds && p[2] == ',')) return nullptr;
+  const symbol* sym = two_byte[i0 * span + i1];
+  if (!sym || !recorded_valid() || symbol_segment(sym) != seg_register) return nullptr;
+  const std::int32_t reg = sym->value.number;
+  const operand_mode mode = register_alone_mode(reg);
+  if (mode == mode_none) return nullptr;
+  direct_operand<CommaEnds, Cleared>::start(op);
+  op.mode = mode;
+  op.reg = reg;
+  return p + 2;
+}
+
 // The operand at `text` parsed straight from its bytes: its end, or null
 // when it is no operand of the direct forms (nothing changed then).
 template <bool CommaEnds, bool Cleared>
 char* direct_parse(char* text, operand& op) {
+  if (char* end = register_alone<CommaEnds, Cleared>(text, op)) return end;
   return direct_operand<CommaEnds, Cleared>(text).parse(op);
 }
 
 // What follows an operand that was parsed: past the "," "{" or ":" that
 // ended it, and past "}" and a character that follows it; "Missing operand"
 // when a separator is followed by nothing.
+[[gnu::noinline]] char* missing_operand_at(char* p) {
+  report_error("Missing operand");
+  return p;
+}
 char* after_operand(char* p) {
   if (*p == '}') ++p;
   if (*p != '\0') {
     ++p;
-    if (*p == '\0') report_error("Missing operand");
+    // A call at the very end: the common way needs no frame.
+    if (*p == '\0') return missing_operand_at(p);
   }
   return p;
 }
@@ -733,9 +777,19 @@ char* operand_split(char* text, operand& op) {
   return split_and_parse(text, op, parse_with_tokens<false>);
 }
 
-char* operand_split_cleared(char* text, operand& op) {
-  if (char* end = direct_parse<true, true>(text, op)) return after_operand(end);
+namespace {
+
+// operand_split_cleared for what register_alone declined.
+[[gnu::noinline]] char* split_cleared_beyond_register(char* text, operand& op) {
+  if (char* end = direct_operand<true, true>(text).parse(op)) return after_operand(end);
   return split_and_parse(text, op, parse_with_tokens<true>);
+}
+
+}  // namespace
+
+char* operand_split_cleared(char* text, operand& op) {
+  if (char* end = register_alone<true, true>(text, op)) return after_operand(end);
+  return split_cleared_beyond_register(text, op);
 }
 
 char* operand_split_full(char* text, operand& op) {

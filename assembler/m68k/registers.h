@@ -130,7 +130,9 @@ inline bool recorded_valid() {
 
 // Name characters that are not ".", ":" or "*": the bytes that would make a
 // name longer.
-inline bool is_name_part_char(char c) { return is_name_char(c) && c != '.' && c != ':' && c != '*'; }
+inline bool is_name_part_char(char c) {
+  return is_name_char(c) && c != '.' && c != ':' && c != '*';
+}
 
 }  // namespace register_index
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "assembler/core/expr.h"
@@ -206,6 +208,87 @@ TEST(operand_fast, split_of_a_cleared_record_as_with_its_reset) {
   EXPECT_EQ(cleared.index_scale, 1);
   EXPECT_EQ(cleared.disp.exp.op, expr_kind::absent);
   EXPECT_EQ(cleared.outer_disp.exp.op, expr_kind::absent);
+}
+
+// The register operands the direct paths read through the index of the
+// names entered at start-up follow what the symbol table holds now: a
+// register symbol given another number or moved out of the register
+// segment (as an assignment leaves it), a symbol entered in place of the
+// register's, and names folded to upper case. Each state is compared with
+// the full parser, and the register alone is checked against the number
+// the test gave it.
+TEST(operand_fast, register_operands_follow_the_symbol_table) {
+  static const char* const fields[] = {
+      "%a3", "%a3,%d0", "%d0,%a3", "%a3,", "(%a3)", "-(%a3)", "(%a3)+", "8(%a3)", "lbl(%a3)",
+      "(8,%a3)", "8(%a3,%a3.w*2)", "(%a3,%d1)", "%a3-%a5/%d0", "%d0/%a3", "#%a3", "%A3",
+      "%a3.w", "%a3@", "%a3:%d1", "%a3{%d1}",
+  };
+  auto register_alone = [](const char* text) {
+    std::string buffer = text;
+    operand op{};
+    char* end = operand_split_cleared(buffer.data(), op);
+    return std::pair<operand, std::ptrdiff_t>{op, end - buffer.data()};
+  };
+  auto all_agree = [&](const std::string& state) {
+    SCOPED_TRACE(state);
+    for (const char* field : fields) {
+      expect_same_parse(field);
+      expect_same_split(field);
+      expect_same_split_of_cleared(field);
+    }
+  };
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  all_agree("as entered");
+  auto [op, length] = register_alone("%a3,%d0");
+  EXPECT_EQ(op.mode, mode_addr_reg);
+  EXPECT_EQ(op.reg, reg_a0 + 3);
+  EXPECT_EQ(length, 4);
+
+  symbol* a3 = symbol_lookup("%a3");
+  ASSERT_NE(a3, nullptr);
+  symbol_set_value(a3, reg_d0 + 6);
+  all_agree("%a3 given the number of %d6");
+  std::tie(op, length) = register_alone("%a3");
+  EXPECT_EQ(op.mode, mode_data_reg);
+  EXPECT_EQ(op.reg, reg_d0 + 6);
+  symbol_set_value(a3, reg_pc);
+  all_agree("%a3 given the number of %pc");
+  symbol_set_value(a3, reg_usp);
+  all_agree("%a3 given the number of %usp");
+  std::tie(op, length) = register_alone("%a3");
+  EXPECT_EQ(op.mode, mode_control_reg);
+  EXPECT_EQ(op.reg, reg_usp);
+  symbol_set_value(a3, reg_a0 + 3);
+
+  symbol_set_segment(a3, seg_absolute);
+  all_agree("%a3 moved to the absolute segment");
+  EXPECT_NE(register_alone("%a3").first.mode, mode_addr_reg);
+  symbol_set_segment(a3, seg_register);
+
+  symbol_enter(symbol_make_chained("%a3", seg_register, reg_a0 + 5, &zero_frag));
+  all_agree("a symbol for %a5 entered as %a3");
+  std::tie(op, length) = register_alone("%a3");
+  EXPECT_EQ(op.mode, mode_addr_reg);
+  EXPECT_EQ(op.reg, reg_a0 + 5);
+  symbol_enter(symbol_make_chained("%a3", seg_absolute, 7, &zero_frag));
+  all_agree("an absolute symbol entered as %a3");
+  symbol_enter(a3);
+  all_agree("the register entered again");
+
+  case_sensitive = false;
+  symbol* upper = symbol_lookup("%A3");
+  ASSERT_NE(upper, nullptr);
+  symbol_set_value(upper, reg_d0 + 2);
+  all_agree("names folded, %A3 given the number of %d2");
+  std::tie(op, length) = register_alone("%a3");
+  EXPECT_EQ(op.mode, mode_data_reg);
+  EXPECT_EQ(op.reg, reg_d0 + 2);
+  symbol_set_value(upper, reg_a0 + 3);
+  case_sensitive = true;
+  all_agree("names case-sensitive again");
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
 }
 
 // The common forms are taken by the fast path itself (and still agree).
