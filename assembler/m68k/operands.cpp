@@ -334,6 +334,16 @@ class operand_parser {
   return mode_control_reg;
 }
 
+// The parse defaults in `op`, written over whatever it holds unless it is
+// known to be cleared.
+template <bool Cleared>
+void start_record(operand& op) {
+  if constexpr (Cleared)
+    operand_defaults_over_cleared(op);
+  else
+    operand_reset(op);
+}
+
 // The operands parsed straight from their bytes, the most common of all:
 // a register alone, (An), (An)+, -(An), and, with a value d that is a
 // decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
@@ -363,7 +373,7 @@ class direct_operand {
       ++p_;
       // A register here is a token of its own (#d0 is no immediate).
       if (register_here() != 0 || !value_here() || !at_end()) return nullptr;
-      start(op);
+      start_record<Cleared>(op);
       op.mode = mode_immediate;
       value_into(op.disp.exp);
       return p_;
@@ -396,7 +406,7 @@ class direct_operand {
     if (reg == 0) {
       if (!value_here()) return nullptr;
       if (at_end()) {
-        start(op);
+        start_record<Cleared>(op);
         op.mode = mode_absolute;
         value_into(op.disp.exp);
         return p_;
@@ -409,15 +419,6 @@ class direct_operand {
     if (!at_end()) return nullptr;
     const operand_mode mode = register_alone_mode(reg);
     return mode == mode_none ? nullptr : done(op, mode, reg);
-  }
-
-  // The parse defaults in `op`, written over whatever it holds unless it is
-  // known to be cleared.
-  static void start(operand& op) {
-    if constexpr (Cleared)
-      operand_defaults_over_cleared(op);
-    else
-      operand_reset(op);
   }
 
  private:
@@ -579,7 +580,7 @@ class direct_operand {
       if (!take('/')) return nullptr;
       low = list_bit(register_here());
     }
-    start(op);
+    start_record<Cleared>(op);
     op.mode = mode_reg_list;
     op.mask = mask;
     return p_;
@@ -591,7 +592,7 @@ class direct_operand {
     if (!is_addr_reg(base) && base != reg_pc) return nullptr;
     if (take(')')) {
       if (!at_end()) return nullptr;
-      start(op);
+      start_record<Cleared>(op);
       op.mode = mode_disp;
       op.reg = base;
       value_into(op.disp.exp);
@@ -604,7 +605,7 @@ class direct_operand {
 
   [[gnu::always_inline]] char* indexed(operand& op, std::int32_t base, bool with_value,
                                        const index_spec& index) {
-    start(op);
+    start_record<Cleared>(op);
     op.mode = mode_index;
     op.reg = base;
     if (with_value) value_into(op.disp.exp);
@@ -615,7 +616,7 @@ class direct_operand {
   }
 
   char* done(operand& op, operand_mode mode, std::int32_t reg) {
-    start(op);
+    start_record<Cleared>(op);
     op.mode = mode;
     op.reg = reg;
     return p_;
@@ -652,7 +653,7 @@ template <bool CommaEnds, bool Cleared>
   const std::int32_t reg = sym->value.number;
   const operand_mode mode = register_alone_mode(reg);
   if (mode == mode_none) return nullptr;
-  direct_operand<CommaEnds, Cleared>::start(op);
+  start_record<Cleared>(op);
   op.mode = mode;
   op.reg = reg;
   return p + 2;
