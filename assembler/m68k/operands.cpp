@@ -348,7 +348,8 @@ void start_record(operand& op) {
 // a register alone, (An), (An)+, -(An), and, with a value d that is a
 // decimal integer or a symbol name, d, #d, &d, d(Bn), d(Bn,Xn), (d,Bn),
 // (d,Bn,Xn), and (An,Xn) (Bn an address register or pc, Xn a data or
-// address register with an optional size and scale). The operand ends at
+// address register with an optional size and scale); the name may have an
+// integer added or taken away ("lbl+4", ".L3-8"). The operand ends at
 // "," or at the end of the text (or only at the end). Each piece is taken
 // only where the lexer makes the same token of it and the grammar the same
 // record; anything else is declined before anything is changed (a symbol
@@ -451,16 +452,13 @@ class direct_operand {
   // integer or a symbol name.
   [[gnu::always_inline]] bool value_here() { return integer() || name(); }
 
-  // "-"? and "0" or 1 to 10 digits not beginning with 0, or (outside MRI
-  // mode) "0x" or "0X" and 1 to 8 hexadecimal digits, followed by none of
-  // the bytes that would make them something else ("." "b" "f" "$" a
-  // letter or digit): the lexer's expression token, and the constant the
-  // expression parser makes of it (wrapping at 32 bits; negated ones are
-  // signed).
-  bool integer() {
-    const bool negative = *p_ == '-';
-    const char* q = p_ + (negative ? 1 : 0);
-    std::uint32_t number = 0;
+  // "0" or 1 to 10 digits not beginning with 0, or (outside MRI mode) "0x"
+  // or "0X" and 1 to 8 hexadecimal digits, followed by none of the bytes
+  // that would make them something else ("." "b" "f" "$" a letter or
+  // digit): the number the expression parser makes of them (wrapping at 32
+  // bits) into `number`, and where they end; or null.
+  [[gnu::always_inline]] static const char* digits_at(const char* q, std::uint32_t& number) {
+    number = 0;
     const char* digits = q;
     if (*q == '0') {
       ++q;
@@ -474,9 +472,19 @@ class direct_operand {
       for (unsigned d; (d = static_cast<unsigned char>(*q) - unsigned{'0'}) < 10; ++q)
         number = number * 10 + d;
       // An 11th digit is no byte that may end the value.
-      if (q - digits > 10) return false;
+      if (q - digits > 10) return nullptr;
     }
-    if (q == digits || !ends_value(*q)) return false;
+    if (q == digits || !ends_value(*q)) return nullptr;
+    return q;
+  }
+
+  // "-"? and digits_at: the lexer's expression token, and the constant the
+  // expression parser makes of it (negated ones are signed).
+  bool integer() {
+    const bool negative = *p_ == '-';
+    std::uint32_t number;
+    const char* q = digits_at(p_ + (negative ? 1 : 0), number);
+    if (!q) return false;
     number_ = static_cast<std::int32_t>(negative ? 0u - number : number);
     negative_ = negative;
     p_ = const_cast<char*>(q);
@@ -484,34 +492,49 @@ class direct_operand {
   }
 
   // A symbol name: name characters from a name beginner, read whole by the
-  // expression parser. Left out: "$" (a number in MRI mode), "." alone (the
-  // current position) and the ".startof." and ".sizeof." references, and a
-  // name the lexer would cut a size suffix from ("x.w").
+  // expression parser, and then perhaps "+" or "-" and digits_at (a symbol
+  // and an offset, as compilers write them). Left out: "$" (a number in MRI
+  // mode), "." alone (the current position) and the ".startof." and
+  // ".sizeof." references, and a name with the form of a size suffix at its
+  // end ("x.w", which the lexer cuts when it ends the value).
   bool name() {
     char* q = p_;
     if (!is_name_beginner(*q) || *q == '$' || is_end_of_statement(*q)) return false;
     for (++q; is_name_char(*q); ++q) {}
-    if (!ends_value(*q)) return false;
-    const auto length = q - p_;
-    if (*p_ == '.' && (length == 1 || std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".startof.") ||
-                       std::string_view(p_, static_cast<std::size_t>(length)).starts_with(".sizeof.")))
+    char* const name_end = q;
+    std::uint32_t offset = 0;
+    if (!ends_value(*q)) {
+      if (*q != '+' && *q != '-') return false;
+      const char* after = digits_at(q + 1, offset);
+      if (!after) return false;
+      if (*q == '-') offset = 0u - offset;
+      q = const_cast<char*>(after);
+    }
+    const auto length = static_cast<std::size_t>(name_end - p_);
+    if (*p_ == '.' && (length == 1 || std::string_view(p_, length).starts_with(".startof.") ||
+                       std::string_view(p_, length).starts_with(".sizeof.")))
       return false;
-    if (length > 2 && q[-2] == '.') return false;
+    if (length > 2 && name_end[-2] == '.') return false;
     name_ = p_;
-    name_end_ = q;
+    name_end_ = name_end;
+    offset_ = offset;
     p_ = q;
     return true;
   }
 
   // The value read, into `out`: the integer's constant, or what the
   // expression parser makes of the name alone, as the lexer has it read
-  // (cut off from what follows). The fields are written one by one in
-  // place: a record built aside and copied in is read back before its
-  // stores have landed, which stalls longer than the whole parse takes.
+  // (cut off from what follows), with the offset added: to a name's value
+  // of any kind the expression parser adds a constant (or takes it away,
+  // which is the same wrapping at 32 bits) in its number and changes
+  // nothing else. The fields are written one by one in place: a record
+  // built aside and copied in is read back before its stores have landed,
+  // which stalls longer than the whole parse takes.
   void value_into(expression& out) {
     if (name_) {
       const auto length = static_cast<std::size_t>(name_end_ - name_);
       symbol_name_expression(std::string_view(name_, length), out);
+      out.number = static_cast<std::int32_t>(static_cast<std::uint32_t>(out.number) + offset_);
       return;
     }
     out.op = expr_kind::constant;
@@ -628,6 +651,7 @@ class direct_operand {
   bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value
   char* name_end_ = nullptr;
+  std::uint32_t offset_ = 0;  // added to the name's value (wrapping)
 };
 
 // The commonest operand of all, a register whose name after the "%" is two

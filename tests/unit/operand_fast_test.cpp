@@ -291,6 +291,75 @@ TEST(operand_fast, register_operands_follow_the_symbol_table) {
   report_set_listing_sink(nullptr);
 }
 
+// A symbol with an offset ("name+N", "name-N") as the value, the symbol
+// undefined, absolute, a register, defined in a section and equated to an
+// expression, in every place of the direct forms and with offsets that
+// wrap or are no plain integer. Compared with the full parser; the offsets
+// are checked against the host's arithmetic as well.
+TEST(operand_fast, symbols_with_offsets_as_the_full_parser) {
+  symbol_enter(symbol_make_chained("abs7", seg_absolute, 7, &zero_frag));
+  symbol_enter(symbol_make_chained("regd2", seg_register, reg_d0 + 2, &zero_frag));
+  symbol_enter(symbol_make_chained("txt16", seg_text, 16, &zero_frag));
+  symbol* equated = symbol_make_chained("eqx", seg_expr, 0, &zero_frag);
+  equated->value.op = expr_kind::add;
+  equated->value.add_symbol = symbol_lookup("txt16");
+  equated->value.op_symbol = symbol_lookup("abs7");
+  equated->value.number = 2;
+  symbol_enter(equated);
+  static const char* const names[] = {"abs7", "regd2", "txt16", "eqx", "undef_x", "L5", "_y",
+                                      "a.b", "x.w", ".L2", ".", "$z"};
+  static const char* const offsets[] = {
+      "", "+4", "-4", "+0", "-0", "+2147483647", "-2147483648", "+4294967295", "+4294967296",
+      "+12345678901", "+0x10", "-0xffffffff", "+0x123456789", "+010", "+1f", "+2b", "+-4",
+      "+", "-", "+4.w", "-8:l", "+lbl", "+4+4", "-4*2", "+ 4", "+1$",
+  };
+  static const char* const shapes[] = {"V", "#V", "V(%a0)", "V(%pc)", "(V,%a1)", "V(%a2,%d3.l*4)",
+                                       "(V,%pc,%d0)", "V,%d1", "#V,%d1", "V(%a0),(%a1)"};
+  report_set_listing_sink(collect);
+  testing::internal::CaptureStderr();
+  for (const char* shape : shapes)
+    for (const char* name : names)
+      for (const char* offset : offsets) {
+        std::string text;
+        for (const char* c = shape; *c; ++c) {
+          if (*c == 'V') text += std::string(name) + offset;
+          else text += *c;
+        }
+        expect_same_parse(text);
+        expect_same_split(text);
+        expect_same_split_of_cleared(text);
+      }
+  testing::internal::GetCapturedStderr();
+  report_set_listing_sink(nullptr);
+
+  struct case_ {
+    const char* text;
+    expr_kind kind;
+    std::int32_t number;
+    const char* symbol;
+  };
+  const case_ cases[] = {
+      {"abs7+4", expr_kind::constant, 11, nullptr},
+      {"abs7-9", expr_kind::constant, -2, nullptr},
+      {"abs7-0xffffffff", expr_kind::constant, 8, nullptr},
+      {"abs7+4294967295", expr_kind::constant, 6, nullptr},
+      {"regd2+1", expr_kind::register_, reg_d0 + 3, nullptr},
+      {"txt16+4", expr_kind::symbol, 4, "txt16"},
+      {"undef_x-2147483648", expr_kind::symbol, -2147483647 - 1, "undef_x"},
+      {"eqx+8", expr_kind::symbol, 8, "eqx"},
+  };
+  for (const case_& c : cases) {
+    std::string text = std::string(c.text) + "(%a0)";
+    operand op{};
+    operand_split_cleared(text.data(), op);
+    EXPECT_EQ(op.mode, mode_disp) << c.text;
+    EXPECT_EQ(op.disp.exp.op, c.kind) << c.text;
+    EXPECT_EQ(op.disp.exp.number, c.number) << c.text;
+    const symbol* s = op.disp.exp.add_symbol;
+    EXPECT_EQ(s ? std::string(s->coff.name) : std::string(), c.symbol ? c.symbol : "") << c.text;
+  }
+}
+
 // The common forms are taken by the fast path itself (and still agree).
 TEST(operand_fast, common_forms_take_the_fast_path) {
   const char* const forms[] = {
