@@ -69,14 +69,17 @@ void coff_symbol_created(symbol* sym) {
 
 namespace {
 
-// The record and its name in one allocation, the name right after the
-// record. The object-file entry is set as coff_symbol_created sets it, from
-// one pass over the name (which folds it too) instead of a count and two
-// searches: the fresh record's entry is already clear.
+// The name and the record in one allocation, the record right after the
+// name (so a look-up that compares the name has mostly brought in the
+// record's first bytes too). The object-file entry is set as
+// coff_symbol_created sets it, from one pass over the name (which folds it
+// too) instead of a count and two searches: the fresh record's entry is
+// already clear.
 symbol* make_symbol(std::string_view name, bool fold_case, segment seg, std::int32_t value, frag* f) {
-  auto* memory = static_cast<char*>(notes_pool.allocate(sizeof(symbol) + name.size() + 1));
-  symbol* sym = std::construct_at(reinterpret_cast<symbol*>(memory));
-  char* copy = memory + sizeof(symbol);
+  constexpr std::size_t align = alignof(symbol);
+  const std::size_t name_bytes = (name.size() + 1 + align - 1) & ~(align - 1);
+  auto* copy = static_cast<char*>(notes_pool.allocate(name_bytes + sizeof(symbol)));
+  symbol* sym = std::construct_at(reinterpret_cast<symbol*>(copy + name_bytes));
   std::memcpy(copy, name.data(), name.size());
   copy[name.size()] = '\0';
   // As a C string, the name ends at its first NUL.
