@@ -151,12 +151,17 @@ symbol* symbol_create_undefined(std::string_view name) {
 
 namespace {
 
-// The one-search look-up of `name` in the symbol index, by its key there
-// (upper case when names are not case-sensitive: only then is a copy made).
-hash_table::reservation find_or_reserve(std::string_view name) {
-  if (case_sensitive) return symbol_index->find_or_reserve(name);
+hash_table::reservation find_or_reserve_folded(std::string_view name) {
   const std::string folded = upper_cased(name);
   return symbol_index->find_or_reserve(folded);
+}
+
+// The one-search look-up of `name` in the symbol index, by its key there
+// (upper case when names are not case-sensitive: only then is a copy made,
+// out of the callers' way).
+inline hash_table::reservation find_or_reserve(std::string_view name) {
+  if (case_sensitive) return symbol_index->find_or_reserve(name);
+  return find_or_reserve_folded(name);
 }
 
 // Enters a new symbol, made after `r` found its name absent, where `r`
