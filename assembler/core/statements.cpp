@@ -124,10 +124,20 @@ std::vector<char> scrub_region(const char* begin, const char* end) {
   return out;
 }
 
+// The flags first: they are mostly false, and reading them is cheaper than
+// the calls they spare.
 bool skipping() {
-  if (!hooks.should_skip) return false;
-  return (!hooks.conditions_open || *hooks.conditions_open) && hooks.should_skip();
+  if (hooks.conditions_open && !*hooks.conditions_open) return false;
+  return hooks.should_skip && hooks.should_skip();
 }
+
+bool macro_call_possible() {
+  if (hooks.macros_defined && !*hooks.macros_defined) return false;
+  return hooks.try_macro != nullptr;
+}
+
+// The listing is off in most runs: its flags are asked before the hook.
+bool listing_statements() { return settings.listing_flags && hooks.new_statement; }
 
 // The name read from `start` by read_symbol_name, which ends at the position
 // (where its NUL is): its length is known, so the lookups need not count it.
@@ -192,7 +202,7 @@ void instruction_statement(char* name, char saved) {
   char end = *input_pos;
   *input_pos = '\0';
   carry_out_mri_alignment();
-  if (hooks.try_macro && (!hooks.macros_defined || *hooks.macros_defined)) {
+  if (macro_call_possible()) {
     // Reused from call to call; the input layer copies the text it is given.
     static string_buffer expansion;
     const char* error = nullptr;
@@ -373,7 +383,7 @@ bool statement() {
 
   char c = *input_pos++;
   if (c == '\t' || c == ' ' || c == '\f' || c == '\0') c = *input_pos++;
-  if (hooks.new_statement && settings.listing_flags) hooks.new_statement(input_pos - 1);
+  if (listing_statements()) hooks.new_statement(input_pos - 1);
 
   if (is_name_beginner(c)) {
     if (skipping()) {
@@ -463,7 +473,7 @@ namespace {
 // messages and for the listing.
 void collected_line() {
   count_line();
-  if (hooks.new_statement && settings.listing_flags) hooks.new_statement(input_pos);
+  if (listing_statements()) hooks.new_statement(input_pos);
 }
 
 }  // namespace

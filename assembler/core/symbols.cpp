@@ -69,20 +69,36 @@ void coff_symbol_created(symbol* sym) {
 
 namespace {
 
+// The name and the record in one allocation, the record right after the
+// name (so a look-up that compares the name has mostly brought in the
+// record's first bytes too). The object-file entry is set as
+// coff_symbol_created sets it, from one pass over the name (which folds it
+// too) instead of a count and two searches: the fresh record's entry is
+// already clear.
 symbol* make_symbol(std::string_view name, bool fold_case, segment seg, std::int32_t value, frag* f) {
-  auto* copy = static_cast<char*>(notes_pool.allocate(name.size() + 1));
+  constexpr std::size_t align = alignof(symbol);
+  const std::size_t name_bytes = (name.size() + 1 + align - 1) & ~(align - 1);
+  auto* copy = static_cast<char*>(notes_pool.allocate(name_bytes + sizeof(symbol)));
+  symbol* sym = std::construct_at(reinterpret_cast<symbol*>(copy + name_bytes));
   std::memcpy(copy, name.data(), name.size());
   copy[name.size()] = '\0';
-  if (fold_case)
-    for (char* p = copy; *p; ++p)
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-  symbol* sym = std::construct_at(static_cast<symbol*>(notes_pool.allocate(sizeof(symbol))));
+  // As a C string, the name ends at its first NUL.
+  char* p = copy;
+  bool marker = false;  // byte 1 or 2: a generated local-label name
+  for (; *p; ++p) {
+    if (fold_case && *p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    if (*p == '\1' || *p == '\2') marker = true;
+  }
   sym->coff.name = copy;
   sym->coff.scnum = segment_section_number(seg);
   sym->value.op = expr_kind::constant;
   sym->value.number = value;
   sym->frag = f;
-  coff_symbol_created(sym);
+  if (p - copy > 8) sym->coff.obj_flags |= long_name;
+  static const std::int16_t register_section = segment_section_number(seg_register);
+  if (sym->coff.scnum == register_section || marker ||
+      (!settings.keep_locals && copy[0] == '.' && (copy[1] == 'L' || copy[1] == '.')))
+    sym->coff.obj_flags |= not_written;
   return sym;
 }
 
@@ -135,12 +151,17 @@ symbol* symbol_create_undefined(std::string_view name) {
 
 namespace {
 
-// The key of `name` in the symbol index (upper case when names are not
-// case-sensitive; `folded` holds that copy).
-std::string_view index_key(std::string_view name, std::string& folded) {
-  if (case_sensitive) return name;
-  folded = upper_cased(name);
-  return folded;
+hash_table::reservation find_or_reserve_folded(std::string_view name) {
+  const std::string folded = upper_cased(name);
+  return symbol_index->find_or_reserve(folded);
+}
+
+// The one-search look-up of `name` in the symbol index, by its key there
+// (upper case when names are not case-sensitive: only then is a copy made,
+// out of the callers' way).
+inline hash_table::reservation find_or_reserve(std::string_view name) {
+  if (case_sensitive) return symbol_index->find_or_reserve(name);
+  return find_or_reserve_folded(name);
 }
 
 // Enters a new symbol, made after `r` found its name absent, where `r`
@@ -168,8 +189,7 @@ symbol* symbol_lookup_or_create(std::string_view name) {
     return sym;
   }
   // One search of the index finds the symbol or the place for a new one.
-  std::string folded;
-  const hash_table::reservation r = symbol_index->find_or_reserve(index_key(name, folded));
+  const hash_table::reservation r = find_or_reserve(name);
   if (r.found) return static_cast<symbol*>(r.value);
   symbol* sym = symbol_create_undefined(name);
   enter_reserved(r, sym, name);
@@ -190,8 +210,7 @@ symbol* define_label_here(std::string_view name) {
   symbol* sym = nullptr;
   const bool reserved = symbol_index != nullptr;
   if (reserved) {
-    std::string folded;
-    r = symbol_index->find_or_reserve(index_key(name, folded));
+    r = find_or_reserve(name);
     sym = static_cast<symbol*>(r.value);
   } else {
     sym = symbol_lookup(name);

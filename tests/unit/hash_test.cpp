@@ -500,3 +500,58 @@ TEST(hash, find_or_reserve_then_enter_is_lookup_then_add) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two different keys of the same length with the same hash code: `prefix`
+// and a fixed-width number, searched until two codes meet (about 2^16 keys
+// are enough for a 32-bit code).
+std::pair<std::string, std::string> same_code_pair(const std::string& prefix, int width) {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (long n = 0;; ++n) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) > width) return {};
+    std::string key = prefix + std::string(width - digits.size(), '0') + digits;
+    auto [it, fresh] = seen.emplace(hash_code(key), key);
+    if (!fresh) return {it->second, key};
+  }
+}
+
+// Keys that only the comparison of their texts tells apart (same code, same
+// length), of each length class the comparison treats in its own way (up to
+// 8 bytes, up to 16 in two words, longer), differing early or only at the
+// end. Neither is found under the other, by each kind of search, in the main
+// and the pinned table.
+TEST(hash, keys_with_the_same_code_and_length_stay_apart) {
+  const struct {
+    std::string prefix;
+    int width;
+  } families[] = {{"", 6}, {"L", 7}, {"", 8}, {"", 9}, {"long_name_", 6}, {"x", 15},
+                      {"a_rather_longer_name_", 6}};
+  for (const auto& family : families) {
+    const auto [a, b] = same_code_pair(family.prefix, family.width);
+    ASSERT_FALSE(a.empty()) << family.prefix << family.width;
+    ASSERT_NE(a, b);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(hash_code(a), hash_code(b));
+    for (bool pinned : {false, true}) {
+      hash_table t;
+      int value_a = 1, value_b = 2;
+      ASSERT_EQ(t.add(a.c_str(), &value_a), nullptr);
+      if (pinned) t.pin_entries();
+      const std::string copy_b = b;  // looked up at another address
+      EXPECT_EQ(t.lookup(copy_b), nullptr) << a << " " << b;
+      const hash_table::reservation r = t.find_or_reserve(copy_b);
+      ASSERT_FALSE(r.found) << a << " " << b;
+      ASSERT_EQ(t.enter_reserved(r, b.c_str(), &value_b), nullptr);
+      EXPECT_EQ(t.lookup(std::string(a)), &value_a);
+      EXPECT_EQ(t.lookup(copy_b), &value_b);
+      EXPECT_EQ(t.find_or_reserve(std::string(a)).value, &value_a);
+      EXPECT_EQ(t.remove(std::string(a)), &value_a);
+      EXPECT_EQ(t.lookup(copy_b), &value_b);
+      EXPECT_EQ(t.lookup(std::string(a)), nullptr);
+    }
+  }
+}
+
+}  // namespace

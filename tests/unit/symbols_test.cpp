@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "assembler/core/frags.h"
 #include "assembler/core/settings.h"
@@ -275,6 +278,59 @@ TEST_F(symbols_test, object_flags_at_creation) {
   EXPECT_EQ(section_number_segment(0), seg_unknown);  // expression symbols read back as undefined
   EXPECT_STREQ(segment_name(seg_goof), "ASSEMBLER-INTERNAL-LOGIC-ERROR!");
   EXPECT_STREQ(segment_name(seg_trans_preload), "transfert vector preload");
+}
+
+// A new symbol's name and object-file entry are those the full routine
+// gives: the name copied (and folded when names are not case-sensitive) up
+// to its end, coff_symbol_created run on the record. Compared field by field
+// over names of every kind the flags look at, then random ones, in both case
+// modes, with and without -L, in an ordinary and the register segment.
+TEST_F(symbols_test, new_symbols_match_the_full_routine) {
+  using namespace std::string_literals;
+  std::vector<std::string> names = {
+      "", "a", "eightchr", "ninechars", "longer_than_sixteen_bytes", ".Lloc", ".lloc", "..x", ".",
+      ".L", "L\1" "1", "L3\2" "1", "\1", "Lplain", "mixedCase_z9", "nul\0after"s,
+      "eight\0chars_after_nul"s, "\0.L"s, "abcdefgh\2"};
+  std::mt19937 random(11);
+  const char alphabet[] = {'a', 'z', 'A', 'Z', 'L', 'l', '.', '_', '$', '0', '9', '\1', '\2', '\0', '{'};
+  for (int i = 0; i < 2000; ++i) {
+    std::string name(random() % 14, ' ');
+    for (char& c : name) c = alphabet[random() % sizeof alphabet];
+    names.push_back(name);
+  }
+  for (bool sensitive : {true, false})
+    for (bool keep : {false, true})
+      for (segment seg : {seg_text, seg_register}) {
+        case_sensitive = sensitive;
+        settings.keep_locals = keep;
+        for (const std::string& name : names) {
+          symbol* made = symbol_make_detached(name, seg, 7, &zero_frag);
+          // The full routine on a copy of the record.
+          std::string folded(name.c_str());
+          if (!sensitive)
+            for (char& c : folded)
+              if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          symbol full = *made;
+          full.coff.obj_flags = 0xffffffff;
+          full.coff.sclass = 9;
+          coff_symbol_created(&full);
+          const std::string shown = sensitive ? "" : "folded ";
+          ASSERT_STREQ(made->coff.name, folded.c_str()) << shown << name;
+          EXPECT_EQ(made->coff.obj_flags, full.coff.obj_flags) << shown << keep << " " << name;
+          EXPECT_EQ(made->coff.sclass, 0);
+          EXPECT_EQ(made->coff.type, 0);
+          EXPECT_EQ(made->coff.numaux, 0);
+          EXPECT_EQ(std::memcmp(made->coff.aux, full.coff.aux, sizeof made->coff.aux), 0);
+          EXPECT_EQ(made->coff.scnum, segment_section_number(seg));
+          EXPECT_EQ(made->coff.string_offset, -1);
+          EXPECT_EQ(made->coff.out_index, -1);
+          EXPECT_EQ(made->value.op, expr_kind::constant);
+          EXPECT_EQ(made->value.number, 7);
+          EXPECT_EQ(made->frag, &zero_frag);
+          EXPECT_EQ(made->next, nullptr);
+          EXPECT_FALSE(made->indexed || made->used || made->written || made->resolved);
+        }
+      }
 }
 
 TEST_F(symbols_test, chain_operations) {
