@@ -202,12 +202,16 @@ class target_prefetcher {
 
   void step_symbols() {
     if (symbols_->kind == frag_machine_dependent && symbols_->var_symbol)
-      __builtin_prefetch(symbols_->var_symbol);
+      prefetch_symbol(symbols_->var_symbol);
     symbols_ = symbols_->next;
   }
   void step_frags() {
-    if (frags_->kind == frag_machine_dependent && frags_->var_symbol)
-      __builtin_prefetch(frags_->var_symbol->frag);
+    // Both lines of the target frag's header: its address and its sequence.
+    if (frags_->kind == frag_machine_dependent && frags_->var_symbol) {
+      const frag* target = frags_->var_symbol->frag;
+      __builtin_prefetch(target);
+      __builtin_prefetch(&target->relax_sequence);
+    }
     frags_ = frags_->next;
   }
 

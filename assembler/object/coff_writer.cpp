@@ -241,7 +241,8 @@ void order_symbol_table() {
   constexpr std::size_t symbol_lookahead = 16;
   constexpr std::size_t frag_lookahead = 8;
   for (std::size_t i = 0; i < work.size(); ++i) {
-    if (i + symbol_lookahead < work.size()) __builtin_prefetch(work[i + symbol_lookahead]);
+    if (i + symbol_lookahead < work.size())
+      if (const symbol* later = work[i + symbol_lookahead]) prefetch_symbol(later);
     if (i + frag_lookahead < work.size())
       if (const symbol* later = work[i + frag_lookahead]) __builtin_prefetch(later->frag);
     symbol* sym = work[i];
@@ -366,33 +367,24 @@ void order_symbol_table() {
     give_string_offset(sym);
     chain.push_back(sym);
   }
-  // Symbols dropped from the chain are unlinked entirely. The chain still
-  // holds the symbols in the order the walk started with, so those are asked
-  // for a few links ahead (a hint only: the links decide).
-  std::size_t visited = 0;
-  for (symbol* sym = symbol_root; sym; ++visited) {
-    if (visited + symbol_lookahead < start_order.size())
-      __builtin_prefetch(start_order[visited + symbol_lookahead]);
-    symbol* next = sym->next;
-    sym->next = sym->prev = nullptr;
-    sym = next;
-  }
+  // Symbols dropped from the chain are unlinked entirely. The old chain
+  // holds the symbols in the order the walk started with, so they are
+  // unlinked from that list instead of by following the links.
+  for (symbol* sym : start_order) sym->next = sym->prev = nullptr;
   symbol_root = symbol_last = nullptr;
-  for (std::size_t k = 0; k < chain.size(); ++k) {
-    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
-    chain_append(chain[k], symbol_last, symbol_root, symbol_last);
-  }
-
-  // Final numbering, then the tag links (a tag may follow its user).
+  // The new chain and its final numbering in one walk; the tag links come
+  // after it (a tag may follow its user).
+  std::vector<symbol*> tag_users;
   u32 running = 0;
   for (std::size_t k = 0; k < chain.size(); ++k) {
-    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    if (k + symbol_lookahead < chain.size()) prefetch_symbol(chain[k + symbol_lookahead]);
     symbol* sym = chain[k];
+    chain_append(sym, symbol_last, symbol_root, symbol_last);
     sym->coff.out_index = s(running);
     running += sym->coff.numaux + 1u;
+    if (sym->coff.obj_flags & tag_index_pending) tag_users.push_back(sym);
   }
-  for (symbol* sym : chain) {
-    if (!(sym->coff.obj_flags & tag_index_pending)) continue;
+  for (symbol* sym : tag_users) {
     symbol* tag = follow_merge(coff_tag_symbol(sym));
     coff_aux_put32(sym, aux_tag_index, tag ? u(tag->coff.out_index) : 0);
   }
@@ -403,7 +395,16 @@ void order_symbol_table() {
 // fill bytes, variable parts of the target become fixed bytes.
 void convert_frags(unsigned seg) {
   subseg_set_rest(static_cast<segment>(seg), 0);
+  // The targets of the target's variable parts lie anywhere in memory: each
+  // is asked for a few frags ahead of the walk.
+  constexpr int lookahead = 16;
+  const frag* ahead = first_frag_of(seg);
+  for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (frag* f = first_frag_of(seg); f; f = f->next) {
+    if (ahead) {
+      if (ahead->kind == frag_machine_dependent && ahead->var_symbol) prefetch_symbol(ahead->var_symbol);
+      ahead = ahead->next;
+    }
     switch (f->kind) {
       case frag_align:
       case frag_align_code:
@@ -440,14 +441,19 @@ void convert_frags(unsigned seg) {
 // Folds every fixup of a segment as far as its symbols allow; what is left
 // becomes a relocation.
 void fold_fixups(unsigned seg) {
-  // The symbols of the fixups lie anywhere in memory: each is asked for a
-  // few fixups ahead of the walk, so it is mostly at hand when needed.
+  // The symbols and frags of the fixups lie anywhere in memory: each is
+  // asked for a few fixups ahead of the walk, so it is mostly at hand when
+  // needed (the frag's address, and the field the fixup patches).
   constexpr int lookahead = 20;
   const fixup* ahead = segment_fixups(seg).root;
   for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
     if (ahead) {
-      __builtin_prefetch(ahead->add_symbol);
+      if (ahead->add_symbol) prefetch_symbol(ahead->add_symbol);
+      if (const frag* at = ahead->frag) {
+        __builtin_prefetch(at);
+        __builtin_prefetch(at->bytes() + ahead->where, 1);
+      }
       ahead = ahead->next;
     }
     u32 value = u(f->offset);
@@ -713,7 +719,16 @@ void write_relocations() {
     section_entry& e = section_table_entry(seg);
     const u32 start = state->file_position;
     u32 count = 0;
+    // As in fold_fixups: the symbols and frags are asked for ahead of the walk.
+    constexpr int lookahead = 20;
+    const fixup* ahead = segment_fixups(seg).root;
+    for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
     for (const fixup* f = segment_fixups(seg).root; f; f = f->next) {
+      if (ahead) {
+        if (ahead->add_symbol) prefetch_symbol(ahead->add_symbol);
+        __builtin_prefetch(ahead->frag);
+        ahead = ahead->next;
+      }
       if (!f->add_symbol && !f->sub_symbol) continue;
       coff_reloc r;
       r.address = e.header.physical_address + f->frag->address + u(f->where);
