@@ -31,8 +31,17 @@ struct string_piece {
   std::string_view text;
 };
 
+// What the conversion of a segment's frags found for writing its contents:
+// whether their bytes follow one another in a section of `size` bytes.
+struct contents_order {
+  std::uint32_t size = 0;
+  bool in_order = false;
+  bool measured = false;
+};
+
 // State of the one run of the writer.
 struct writer_state {
+  contents_order contents[seg_e9 + 1];
   std::uint32_t string_table_size = 4;  // the length word itself
   std::vector<symbol*> block_stack;
   symbol* last_function = nullptr;
@@ -391,9 +400,55 @@ void order_symbol_table() {
   st.symbol_count = running;
 }
 
+// The bytes a fill-type frag puts into a section of `size` bytes, as
+// copy_frag places them: [at, fixed_end) from the fixed part, then `count`
+// repetitions of the variable part, up to `end`.
+struct frag_extent {
+  std::uint64_t at = 0, fixed_end = 0, count = 0, end = 0;
+};
+
+frag_extent extent_of(const frag* f, std::uint64_t size) {
+  frag_extent e;
+  e.at = f->address;
+  if (e.at >= size) {
+    e.fixed_end = e.end = e.at;
+    return e;
+  }
+  e.fixed_end = e.at + std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - e.at);
+  e.end = e.fixed_end;
+  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return e;
+  const auto unit = static_cast<std::uint64_t>(f->var_size);
+  const std::uint64_t pos = e.at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
+  const std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
+  e.count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
+  e.end = pos + e.count * unit;
+  return e;
+}
+
+void check_frag_for_fill(const frag* f) {
+  switch (f->kind) {
+    case frag_fill:
+    case frag_align:
+    case frag_align_code:
+    case frag_org:
+    case frag_machine_dependent:
+      break;
+    case frag_space:
+      if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "fill_section");
+      break;
+    default:
+      internal_abort(source_name, __LINE__, "fill_section");
+  }
+}
+
 // Frag conversion of one segment: alignment and .org gaps become repeated
-// fill bytes, variable parts of the target become fixed bytes.
+// fill bytes, variable parts of the target become fixed bytes. The same walk
+// checks the converted frags for fill_section and finds whether their bytes
+// follow one another in the section.
 void convert_frags(unsigned seg) {
+  const u32 size = section_table_entry(seg).header.size;
+  bool in_order = true;
+  std::uint64_t reached = 0;
   subseg_set_rest(static_cast<segment>(seg), 0);
   // The targets of the target's variable parts lie anywhere in memory: each
   // is asked for a few frags ahead of the walk.
@@ -435,7 +490,14 @@ void convert_frags(unsigned seg) {
       default:
         break;
     }
+    check_frag_for_fill(f);
+    if (!in_order) continue;
+    const frag_extent x = extent_of(f, size);
+    if (x.end == x.at) continue;
+    if (x.at < reached) in_order = false;
+    reached = x.end;
   }
+  state->contents[seg] = {size, in_order, true};
 }
 
 // Folds every fixup of a segment as far as its symbols allow; what is left
@@ -581,47 +643,6 @@ void copy_frag(const frag* f, std::vector<unsigned char>& image) {
   for (std::uint64_t r = 0; r < count; ++r, pos += unit) std::memcpy(image.data() + pos, pattern, unit);
 }
 
-// The bytes a fill-type frag puts into a section of `size` bytes, as
-// copy_frag places them: [at, fixed_end) from the fixed part, then `count`
-// repetitions of the variable part, up to `end`.
-struct frag_extent {
-  std::uint64_t at = 0, fixed_end = 0, count = 0, end = 0;
-};
-
-frag_extent extent_of(const frag* f, std::uint64_t size) {
-  frag_extent e;
-  e.at = f->address;
-  if (e.at >= size) {
-    e.fixed_end = e.end = e.at;
-    return e;
-  }
-  e.fixed_end = e.at + std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - e.at);
-  e.end = e.fixed_end;
-  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return e;
-  const auto unit = static_cast<std::uint64_t>(f->var_size);
-  const std::uint64_t pos = e.at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
-  const std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
-  e.count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
-  e.end = pos + e.count * unit;
-  return e;
-}
-
-void check_frag_for_fill(const frag* f) {
-  switch (f->kind) {
-    case frag_fill:
-    case frag_align:
-    case frag_align_code:
-    case frag_org:
-    case frag_machine_dependent:
-      break;
-    case frag_space:
-      if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "fill_section");
-      break;
-    default:
-      internal_abort(source_name, __LINE__, "fill_section");
-  }
-}
-
 // Writes the contents of every section (".bss" has none in the file). Frags
 // normally follow one another without overlapping, and then their bytes go
 // straight to the output, the gaps between them as zeros; otherwise (a frag
@@ -635,15 +656,20 @@ void fill_section() {
     e.header.contents_offset = size > 0 ? state->file_position : 0;
     apply_name_flags(seg);
     const bool write = size > 0 && e.header.contents_offset != 0;
-    bool in_order = true;
-    std::uint64_t reached = 0;
-    for (const frag* f = first_frag_of(seg); f; f = f->next) {
-      check_frag_for_fill(f);
-      if (!write || !in_order) continue;
-      const frag_extent x = extent_of(f, size);
-      if (x.end == x.at) continue;
-      if (x.at < reached) in_order = false;
-      reached = x.end;
+    // Known from the conversion unless the section's size has changed since.
+    const contents_order& known = state->contents[seg];
+    bool in_order = known.in_order;
+    if (!known.measured || known.size != size) {
+      in_order = true;
+      std::uint64_t reached = 0;
+      for (const frag* f = first_frag_of(seg); f; f = f->next) {
+        check_frag_for_fill(f);
+        if (!write || !in_order) continue;
+        const frag_extent x = extent_of(f, size);
+        if (x.end == x.at) continue;
+        if (x.at < reached) in_order = false;
+        reached = x.end;
+      }
     }
     if (!write) continue;
     if (in_order) {
