@@ -1,7 +1,9 @@
 #include "assembler/core/fixups.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "assembler/core/pool.h"
 
@@ -15,6 +17,7 @@ relax_target target;
 // relaxed" is a comparison instead of a walk.
 std::uint32_t relax_counter = 0;
 unsigned last_pass_count = 0;
+bool forward_checks = true;
 
 std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
@@ -129,6 +132,8 @@ unsigned segment_alignment(unsigned seg) { return seg < segment_count ? alignmen
 
 void relax_set_target(const relax_target& t) { target = t; }
 
+void relax_use_forward_checks(bool on) { forward_checks = on; }
+
 namespace {
 
 const relax_entry& table_entry(unsigned state) {
@@ -150,24 +155,12 @@ struct relax_pass {
   std::int32_t stretch;
 };
 
-// Growth of a machine-dependent frag in this pass; its state moves along
-// the next-state links as far as the distance requires.
-std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const relax_pass& pass) {
-  const unsigned start_state = f->subkind;
-  const relax_entry& start = table_entry(start_state);
-  std::int64_t aim = f->var_offset;
-  if (symbol* sym = f->var_symbol) {
-    const frag* sf = sym->frag;
-    aim += symbol_value(sym) + std::int64_t{sf->address};
-    // A frag later in this chain moves by the stretch later in this pass.
-    if (old_address <= sf->address && sf->relax_sequence > f->relax_sequence &&
-        sf->relax_sequence >= pass.first_sequence && sf->relax_sequence <= pass.last_sequence)
-      aim += pass.stretch;
-  }
-  if (f->pcrel_adjust != 0) internal_assert_failure("write", __LINE__, "relax_segment");
-  std::int64_t distance = wrap(aim - (std::int64_t{f->address} + f->fixed_size));
+// The state a machine-dependent frag in start_state takes for a target
+// `distance` bytes from the end of its fixed part: it moves along the
+// next-state links as far as the distance requires.
+unsigned state_for_distance(unsigned start_state, std::int64_t distance) {
   unsigned state = start_state;
-  const relax_entry* e = &start;
+  const relax_entry* e = &table_entry(start_state);
   if (distance < 0) {
     while (e->next_state && distance < e->backward_reach) e = &table_entry(state = e->next_state);
   } else {
@@ -175,8 +168,125 @@ std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const r
     if (distance == 0 && state == 4) distance = std::int64_t{e->forward_reach} + 1;
     while (e->next_state && e->forward_reach < distance) e = &table_entry(state = e->next_state);
   }
-  const std::int32_t growth = static_cast<std::int32_t>(e->length) - start.length;
+  return state;
+}
+
+// What a pass saw of the machine-dependent frags whose target lies later in
+// the chain: such a distance was measured before the growth of the frags
+// from the measured one up to its target later in the same pass, so it may
+// be short by that growth. After a pass that changed something, each such
+// distance is corrected by the growth; when no frag would change its size,
+// the next pass would change nothing either and is not needed.
+class forward_check {
+ public:
+  void start_pass() {
+    references_.clear();
+    growth_at_.clear();
+    growth_before_.clear();
+    growth_total_ = 0;
+    exact_ = true;
+  }
+  // The pass cannot be checked this way: it read a symbol that was not yet
+  // a constant (reading resolves it, and its value may differ next time), or
+  // it has a frag whose size depends on more than its own address.
+  void give_up() { exact_ = false; }
+  // A frag (sequence `from`) now in `state` measured `distance` to a target
+  // in frag `to` later in the chain.
+  void reference(std::uint32_t from, std::uint32_t to, std::int64_t distance, unsigned state) {
+    // In a state without a next one nothing can change.
+    if (table_entry(state).next_state)
+      references_.push_back({from, to, static_cast<std::int32_t>(distance), static_cast<unsigned char>(state)});
+  }
+  void grew(std::uint32_t sequence, std::int32_t growth) {
+    growth_at_.push_back(sequence);
+    growth_before_.push_back(growth_total_);
+    growth_total_ += static_cast<std::uint32_t>(growth);
+  }
+
+  // After a pass that changed something: true when the next pass would
+  // change nothing.
+  bool settled() const {
+    if (!exact_) return false;
+    // The references and the growth are both in chain order, so the first
+    // growth at or after a reference's frag only moves forward.
+    const std::size_t grown = growth_at_.size();
+    std::size_t first = 0;
+    for (const reference_record& r : references_) {
+      while (first < grown && growth_at_[first] < r.from) ++first;
+      if (first == grown || growth_at_[first] >= r.to) continue;  // nothing grew in between
+      const std::size_t past = first_at_or_after(first, r.to);
+      const std::uint32_t late = growth_before(past) - growth_before_[first];
+      const std::int64_t distance = wrap(std::int64_t{r.distance} + late);
+      // The next pass changes the frag only where its length changes.
+      const unsigned state = state_for_distance(r.state, distance);
+      if (table_entry(state).length != table_entry(r.state).length) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct reference_record {
+    std::uint32_t from;
+    std::uint32_t to;
+    std::int32_t distance;
+    unsigned char state;
+  };
+
+  // The growth of this pass before growth record i (all of it past the end).
+  std::uint32_t growth_before(std::size_t i) const {
+    return i < growth_before_.size() ? growth_before_[i] : growth_total_;
+  }
+  // The first growth record at or after sequence `to`, searched from record
+  // `from` (which is before it): targets are mostly near, so the search
+  // steps out from there in doubling steps and then halves the last one.
+  std::size_t first_at_or_after(std::size_t from, std::uint32_t to) const {
+    std::size_t below = from;  // growth_at_[below] < to
+    std::size_t step = 1;
+    while (below + step < growth_at_.size() && growth_at_[below + step] < to) {
+      below += step;
+      step *= 2;
+    }
+    auto end = growth_at_.begin() + static_cast<std::ptrdiff_t>(std::min(below + step, growth_at_.size()));
+    return static_cast<std::size_t>(
+        std::lower_bound(growth_at_.begin() + static_cast<std::ptrdiff_t>(below) + 1, end, to) -
+        growth_at_.begin());
+  }
+
+  std::vector<reference_record> references_;
+  std::vector<std::uint32_t> growth_at_;      // sequences of the frags that grew, in order
+  std::vector<std::uint32_t> growth_before_;  // the growth of this pass before each of them
+  std::uint32_t growth_total_ = 0;
+  bool exact_ = true;
+};
+
+// Growth of a machine-dependent frag in this pass; its state moves along
+// the next-state links as far as the distance requires.
+std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const relax_pass& pass,
+                                     forward_check& check) {
+  const unsigned start_state = f->subkind;
+  const relax_entry& start = table_entry(start_state);
+  std::int64_t aim = f->var_offset;
+  std::uint32_t later_target = 0;  // the sequence of a target frag later in this chain
+  if (symbol* sym = f->var_symbol) {
+    const frag* sf = sym->frag;
+    if (sym->value.op != expr_kind::constant) check.give_up();
+    aim += symbol_value(sym) + std::int64_t{sf->address};
+    // A frag later in this chain moves by the stretch later in this pass.
+    if (sf->relax_sequence > f->relax_sequence && sf->relax_sequence >= pass.first_sequence &&
+        sf->relax_sequence <= pass.last_sequence) {
+      if (old_address <= sf->address)
+        aim += pass.stretch;
+      else if (pass.stretch != 0)
+        check.give_up();
+      later_target = sf->relax_sequence;
+    }
+  }
+  if (f->pcrel_adjust != 0) internal_assert_failure("write", __LINE__, "relax_segment");
+  const std::int64_t distance = wrap(aim - (std::int64_t{f->address} + f->fixed_size));
+  const unsigned state = state_for_distance(start_state, distance);
+  const std::int32_t growth = static_cast<std::int32_t>(table_entry(state).length) - start.length;
   if (growth) f->subkind = static_cast<unsigned char>(state);
+  if (later_target) check.reference(f->relax_sequence, later_target, distance, f->subkind);
   return growth;
 }
 
@@ -267,15 +377,20 @@ void relax_segment(frag* first, segment seg) {
   // pushing each other.
   const std::size_t pass_limit = 4 * frag_count + 100;
   last_pass_count = 0;
+  forward_check check;
+  bool after_change = false;
   for (std::size_t passes = 0;; ++passes) {
     if (passes == pass_limit) {
       report_error("frag addresses of segment %s do not settle; relaxation stopped",
                    segment_name(seg));
       break;
     }
+    ++last_pass_count;
+    // The pass that would only confirm the last one.
+    if (after_change && forward_checks && check.settled()) break;
+    check.start_pass();
     pass.stretch = 0;
     bool changed = false;
-    ++last_pass_count;
     target_prefetcher ahead(first);
     for (frag* f = first; f; f = f->next) {
       ahead.step();
@@ -291,6 +406,7 @@ void relax_segment(frag* first, segment seg) {
                    alignment_padding(f, old_address + static_cast<std::uint32_t>(f->fixed_size));
           break;
         case frag_org: {
+          check.give_up();
           // The gap is measured from the frag's own end where it now stands,
           // so a frag pushed past its target by growth earlier in this pass
           // is a backward .org too, and the next frag never starts inside
@@ -309,6 +425,7 @@ void relax_segment(frag* first, segment seg) {
         }
         case frag_space:
           if (symbol* sym = f->var_symbol) {
+            check.give_up();
             std::int32_t count = symbol_value(sym);
             if (sym->frag != &zero_frag) report_error(".space specifies non-absolute value");
             f->var_symbol = nullptr;
@@ -320,15 +437,17 @@ void relax_segment(frag* first, segment seg) {
             f->var_offset = count;
           }
           break;
-        case frag_machine_dependent: growth = relax_machine_dependent(f, old_address, pass); break;
+        case frag_machine_dependent: growth = relax_machine_dependent(f, old_address, pass, check); break;
         default: unexpected_kind(f->kind, __LINE__);
       }
       if (growth) {
         pass.stretch = wrap(std::int64_t{pass.stretch} + growth);
         changed = true;
+        check.grew(f->relax_sequence, growth);
       }
     }
     if (!changed) break;
+    after_change = true;
   }
 }
 
