@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <queue>
 #include <vector>
 
 #include "assembler/core/pool.h"
@@ -171,92 +172,63 @@ unsigned state_for_distance(unsigned start_state, std::int64_t distance) {
   return state;
 }
 
-// What a pass saw of the machine-dependent frags whose target lies later in
-// the chain: such a distance was measured before the growth of the frags
-// from the measured one up to its target later in the same pass, so it may
-// be short by that growth. After a pass that changed something, each such
-// distance is corrected by the growth; when no frag would change its size,
-// the next pass would change nothing either and is not needed.
+// What a pass sees of the machine-dependent frags whose target lies later in
+// the chain: such a distance is measured before the growth of the frags from
+// the measured one up to its target later in the same pass, so it may be
+// short by that growth. When the pass reaches the target, the growth since
+// the measurement is known and the distance is corrected; when after a pass
+// that changed something no corrected distance changes a frag's size, the
+// next pass would change nothing either and is not needed. Only the
+// references whose target the pass has not reached yet are kept.
 class forward_check {
  public:
   void start_pass() {
-    references_.clear();
-    growth_at_.clear();
-    growth_before_.clear();
-    growth_total_ = 0;
+    open_ = {};
     exact_ = true;
+    fits_ = true;
   }
   // The pass cannot be checked this way: it read a symbol that was not yet
   // a constant (reading resolves it, and its value may differ next time), or
   // it has a frag whose size depends on more than its own address.
   void give_up() { exact_ = false; }
-  // A frag (sequence `from`) now in `state` measured `distance` to a target
-  // in frag `to` later in the chain.
-  void reference(std::uint32_t from, std::uint32_t to, std::int64_t distance, unsigned state) {
+  // A frag now in `state` measured `distance` to a target in the frag of
+  // sequence `to`, later in the chain, with `stretch` the growth of the pass
+  // so far.
+  void reference(std::uint32_t to, std::int64_t distance, unsigned state, std::int32_t stretch) {
     // In a state without a next one nothing can change.
-    if (table_entry(state).next_state)
-      references_.push_back({from, to, static_cast<std::int32_t>(distance), static_cast<unsigned char>(state)});
+    if (!exact_ || !fits_ || !table_entry(state).next_state) return;
+    open_.push({to, static_cast<std::uint32_t>(distance) - static_cast<std::uint32_t>(stretch),
+                static_cast<unsigned char>(state)});
   }
-  void grew(std::uint32_t sequence, std::int32_t growth) {
-    growth_at_.push_back(sequence);
-    growth_before_.push_back(growth_total_);
-    growth_total_ += static_cast<std::uint32_t>(growth);
-  }
-
-  // After a pass that changed something: true when the next pass would
-  // change nothing.
-  bool settled() const {
-    if (!exact_) return false;
-    // The references and the growth are both in chain order, so the first
-    // growth at or after a reference's frag only moves forward.
-    const std::size_t grown = growth_at_.size();
-    std::size_t first = 0;
-    for (const reference_record& r : references_) {
-      while (first < grown && growth_at_[first] < r.from) ++first;
-      if (first == grown || growth_at_[first] >= r.to) continue;  // nothing grew in between
-      const std::size_t past = first_at_or_after(first, r.to);
-      const std::uint32_t late = growth_before(past) - growth_before_[first];
-      const std::int64_t distance = wrap(std::int64_t{r.distance} + late);
+  // Before the frag of sequence `at` is visited, with `stretch` the growth
+  // of the pass before it.
+  void reach(std::uint32_t at, std::int32_t stretch) {
+    while (!open_.empty() && open_.top().to <= at) {
+      const open_reference r = open_.top();
+      open_.pop();
+      if (!exact_ || !fits_) continue;
+      const auto distance = static_cast<std::int32_t>(r.distance_less_stretch + static_cast<std::uint32_t>(stretch));
       // The next pass changes the frag only where its length changes.
       const unsigned state = state_for_distance(r.state, distance);
-      if (table_entry(state).length != table_entry(r.state).length) return false;
+      if (table_entry(state).length != table_entry(r.state).length) fits_ = false;
     }
-    return true;
   }
+  // After a pass that changed something: true when the next pass would
+  // change nothing.
+  bool settled() const { return exact_ && fits_ && open_.empty(); }
 
  private:
-  struct reference_record {
-    std::uint32_t from;
+  struct open_reference {
     std::uint32_t to;
-    std::int32_t distance;
+    std::uint32_t distance_less_stretch;  // modulo 2^32
     unsigned char state;
   };
-
-  // The growth of this pass before growth record i (all of it past the end).
-  std::uint32_t growth_before(std::size_t i) const {
-    return i < growth_before_.size() ? growth_before_[i] : growth_total_;
-  }
-  // The first growth record at or after sequence `to`, searched from record
-  // `from` (which is before it): targets are mostly near, so the search
-  // steps out from there in doubling steps and then halves the last one.
-  std::size_t first_at_or_after(std::size_t from, std::uint32_t to) const {
-    std::size_t below = from;  // growth_at_[below] < to
-    std::size_t step = 1;
-    while (below + step < growth_at_.size() && growth_at_[below + step] < to) {
-      below += step;
-      step *= 2;
-    }
-    auto end = growth_at_.begin() + static_cast<std::ptrdiff_t>(std::min(below + step, growth_at_.size()));
-    return static_cast<std::size_t>(
-        std::lower_bound(growth_at_.begin() + static_cast<std::ptrdiff_t>(below) + 1, end, to) -
-        growth_at_.begin());
-  }
-
-  std::vector<reference_record> references_;
-  std::vector<std::uint32_t> growth_at_;      // sequences of the frags that grew, in order
-  std::vector<std::uint32_t> growth_before_;  // the growth of this pass before each of them
-  std::uint32_t growth_total_ = 0;
+  struct later_target {
+    bool operator()(const open_reference& a, const open_reference& b) const { return a.to > b.to; }
+  };
+  std::priority_queue<open_reference, std::vector<open_reference>, later_target> open_;
   bool exact_ = true;
+  bool fits_ = true;
 };
 
 // Growth of a machine-dependent frag in this pass; its state moves along
@@ -286,7 +258,7 @@ std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const r
   const unsigned state = state_for_distance(start_state, distance);
   const std::int32_t growth = static_cast<std::int32_t>(table_entry(state).length) - start.length;
   if (growth) f->subkind = static_cast<unsigned char>(state);
-  if (later_target) check.reference(f->relax_sequence, later_target, distance, f->subkind);
+  if (later_target) check.reference(later_target, distance, f->subkind, pass.stretch);
   return growth;
 }
 
@@ -392,8 +364,11 @@ void relax_segment(frag* first, segment seg) {
     pass.stretch = 0;
     bool changed = false;
     target_prefetcher ahead(first);
-    for (frag* f = first; f; f = f->next) {
+    // The frags' sequence numbers follow the chain.
+    std::uint32_t sequence = pass.first_sequence;
+    for (frag* f = first; f; f = f->next, ++sequence) {
       ahead.step();
+      check.reach(sequence, pass.stretch);
       const std::uint32_t old_address = f->address;
       const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
       f->address = new_address;
@@ -443,7 +418,6 @@ void relax_segment(frag* first, segment seg) {
       if (growth) {
         pass.stretch = wrap(std::int64_t{pass.stretch} + growth);
         changed = true;
-        check.grew(f->relax_sequence, growth);
       }
     }
     if (!changed) break;
