@@ -207,7 +207,8 @@ class forward_check {
       const open_reference r = open_.top();
       open_.pop();
       if (!exact_ || !fits_) continue;
-      const auto distance = static_cast<std::int32_t>(r.distance_less_stretch + static_cast<std::uint32_t>(stretch));
+      const auto distance =
+          static_cast<std::int32_t>(r.distance_less_stretch + static_cast<std::uint32_t>(stretch));
       // The next pass changes the frag only where its length changes.
       const unsigned state = state_for_distance(r.state, distance);
       if (table_entry(state).length != table_entry(r.state).length) fits_ = false;
@@ -412,7 +413,9 @@ void relax_segment(frag* first, segment seg) {
             f->var_offset = count;
           }
           break;
-        case frag_machine_dependent: growth = relax_machine_dependent(f, old_address, pass, check); break;
+        case frag_machine_dependent:
+          growth = relax_machine_dependent(f, old_address, pass, check);
+          break;
         default: unexpected_kind(f->kind, __LINE__);
       }
       if (growth) {

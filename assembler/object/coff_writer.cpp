@@ -457,7 +457,8 @@ void convert_frags(unsigned seg) {
   for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (frag* f = first_frag_of(seg); f; f = f->next) {
     if (ahead) {
-      if (ahead->kind == frag_machine_dependent && ahead->var_symbol) prefetch_symbol(ahead->var_symbol);
+      if (ahead->kind == frag_machine_dependent && ahead->var_symbol)
+        prefetch_symbol(ahead->var_symbol);
       ahead = ahead->next;
     }
     switch (f->kind) {

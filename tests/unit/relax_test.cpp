@@ -309,7 +309,9 @@ relaxed_chain relax_steps(const std::vector<chain_step>& steps, int labels, bool
   auto name = [](int n) { return "l" + std::to_string(n); };
   for (const chain_step& st : steps) {
     switch (st.kind) {
-      case chain_step::bytes: std::memset(frag_append(st.n), 0, static_cast<std::size_t>(st.n)); break;
+      case chain_step::bytes:
+        std::memset(frag_append(st.n), 0, static_cast<std::size_t>(st.n));
+        break;
       case chain_step::label: define_label_here(name(st.n)); break;
       case chain_step::branch: {
         symbol* target = symbol_lookup_or_create(st.n < labels ? name(st.n) : "in_data");
@@ -355,7 +357,8 @@ relaxed_chain relax_steps(const std::vector<chain_step>& steps, int labels, bool
   return out;
 }
 
-void expect_same_relaxation(const std::vector<chain_step>& steps, int labels, const std::string& what) {
+void expect_same_relaxation(const std::vector<chain_step>& steps, int labels,
+                            const std::string& what) {
   const relaxed_chain checked = relax_steps(steps, labels, true);
   const relaxed_chain full = relax_steps(steps, labels, false);
   EXPECT_EQ(checked.addresses, full.addresses) << what;
@@ -377,22 +380,32 @@ TEST_F(relax_test, leaving_out_the_confirming_pass_changes_nothing) {
     std::vector<chain_step> steps;
   } cases[] = {
       {"outer branch pushed out of reach by a later growth",
-       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 114}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 114},
+        {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
       {"outer branch still in reach after a later growth",
-       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 100}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 100},
+        {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
       {"word reach crossed by a later growth",
-       {{s::branch, 0}, {s::bytes, 32700}, {s::branch, 1}, {s::bytes, 60}, {s::label, 0}, {s::bytes, 300}, {s::label, 1}}},
-      {"zero distance", {{s::branch, 0}, {s::label, 0}, {s::branch, 1}, {s::bytes, 130}, {s::label, 1}}},
+       {{s::branch, 0}, {s::bytes, 32700}, {s::branch, 1}, {s::bytes, 60},
+        {s::label, 0}, {s::bytes, 300}, {s::label, 1}}},
+      {"zero distance",
+       {{s::branch, 0}, {s::label, 0}, {s::branch, 1}, {s::bytes, 130}, {s::label, 1}}},
       {"alignment between",
-       {{s::branch, 0}, {s::bytes, 3}, {s::branch, 1}, {s::align, 3}, {s::bytes, 110}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+       {{s::branch, 0}, {s::bytes, 3}, {s::branch, 1}, {s::align, 3},
+        {s::bytes, 110}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
       {"org after a growth",
-       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::org, 40}, {s::bytes, 100}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
-      {"target in another section", {{s::branch, 9}, {s::branch, 0}, {s::bytes, 130}, {s::label, 0}}},
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::org, 40},
+        {s::bytes, 100}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"target in another section",
+       {{s::branch, 9}, {s::branch, 0}, {s::bytes, 130}, {s::label, 0}}},
       // Reading the sum resolves it, which makes the label's value an
       // address: from then on the label's branches aim elsewhere.
       {"target through an expression",
-       {{s::branch, 1}, {s::branch, 0}, {s::bytes, 60}, {s::expression_branch, 0}, {s::bytes, 2}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
-      {"growing once", {{s::branch, 0, 8}, {s::bytes, 9}, {s::branch, 1, 8}, {s::bytes, 20}, {s::label, 0}, {s::label, 1}}},
+       {{s::branch, 1}, {s::branch, 0}, {s::bytes, 60}, {s::expression_branch, 0},
+        {s::bytes, 2}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"growing once",
+       {{s::branch, 0, 8}, {s::bytes, 9}, {s::branch, 1, 8}, {s::bytes, 20},
+        {s::label, 0}, {s::label, 1}}},
   };
   for (const auto& c : cases) expect_same_relaxation(c.steps, 2, c.what);
 
@@ -411,7 +424,8 @@ TEST_F(relax_test, leaving_out_the_confirming_pass_changes_nothing) {
         case 0:
         case 1: steps.push_back({s::bytes, static_cast<int>(random() % 130)}); break;
         case 2:
-          steps.push_back({s::bytes, random() % 12 == 0 ? 32600 + static_cast<int>(random() % 200) : 2});
+          steps.push_back(
+              {s::bytes, random() % 12 == 0 ? 32600 + static_cast<int>(random() % 200) : 2});
           break;
         case 3: steps.push_back({s::label, defined++}); break;
         case 4:
