@@ -1,7 +1,10 @@
 #include "assembler/core/fixups.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <queue>
+#include <vector>
 
 #include "assembler/core/pool.h"
 
@@ -15,6 +18,7 @@ relax_target target;
 // relaxed" is a comparison instead of a walk.
 std::uint32_t relax_counter = 0;
 unsigned last_pass_count = 0;
+bool forward_checks = true;
 
 std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
@@ -129,6 +133,8 @@ unsigned segment_alignment(unsigned seg) { return seg < segment_count ? alignmen
 
 void relax_set_target(const relax_target& t) { target = t; }
 
+void relax_use_forward_checks(bool on) { forward_checks = on; }
+
 namespace {
 
 const relax_entry& table_entry(unsigned state) {
@@ -150,24 +156,12 @@ struct relax_pass {
   std::int32_t stretch;
 };
 
-// Growth of a machine-dependent frag in this pass; its state moves along
-// the next-state links as far as the distance requires.
-std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const relax_pass& pass) {
-  const unsigned start_state = f->subkind;
-  const relax_entry& start = table_entry(start_state);
-  std::int64_t aim = f->var_offset;
-  if (symbol* sym = f->var_symbol) {
-    const frag* sf = sym->frag;
-    aim += symbol_value(sym) + std::int64_t{sf->address};
-    // A frag later in this chain moves by the stretch later in this pass.
-    if (old_address <= sf->address && sf->relax_sequence > f->relax_sequence &&
-        sf->relax_sequence >= pass.first_sequence && sf->relax_sequence <= pass.last_sequence)
-      aim += pass.stretch;
-  }
-  if (f->pcrel_adjust != 0) internal_assert_failure("write", __LINE__, "relax_segment");
-  std::int64_t distance = wrap(aim - (std::int64_t{f->address} + f->fixed_size));
+// The state a machine-dependent frag in start_state takes for a target
+// `distance` bytes from the end of its fixed part: it moves along the
+// next-state links as far as the distance requires.
+unsigned state_for_distance(unsigned start_state, std::int64_t distance) {
   unsigned state = start_state;
-  const relax_entry* e = &start;
+  const relax_entry* e = &table_entry(start_state);
   if (distance < 0) {
     while (e->next_state && distance < e->backward_reach) e = &table_entry(state = e->next_state);
   } else {
@@ -175,8 +169,97 @@ std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const r
     if (distance == 0 && state == 4) distance = std::int64_t{e->forward_reach} + 1;
     while (e->next_state && e->forward_reach < distance) e = &table_entry(state = e->next_state);
   }
-  const std::int32_t growth = static_cast<std::int32_t>(e->length) - start.length;
+  return state;
+}
+
+// What a pass sees of the machine-dependent frags whose target lies later in
+// the chain: such a distance is measured before the growth of the frags from
+// the measured one up to its target later in the same pass, so it may be
+// short by that growth. When the pass reaches the target, the growth since
+// the measurement is known and the distance is corrected; when after a pass
+// that changed something no corrected distance changes a frag's size, the
+// next pass would change nothing either and is not needed. Only the
+// references whose target the pass has not reached yet are kept.
+class forward_check {
+ public:
+  void start_pass() {
+    open_ = {};
+    exact_ = true;
+    fits_ = true;
+  }
+  // The pass cannot be checked this way: it read a symbol that was not yet
+  // a constant (reading resolves it, and its value may differ next time), or
+  // it has a frag whose size depends on more than its own address.
+  void give_up() { exact_ = false; }
+  // A frag now in `state` measured `distance` to a target in the frag of
+  // sequence `to`, later in the chain, with `stretch` the growth of the pass
+  // so far.
+  void reference(std::uint32_t to, std::int64_t distance, unsigned state, std::int32_t stretch) {
+    // In a state without a next one nothing can change.
+    if (!exact_ || !fits_ || !table_entry(state).next_state) return;
+    open_.push({to, static_cast<std::uint32_t>(distance) - static_cast<std::uint32_t>(stretch),
+                static_cast<unsigned char>(state)});
+  }
+  // Before the frag of sequence `at` is visited, with `stretch` the growth
+  // of the pass before it.
+  void reach(std::uint32_t at, std::int32_t stretch) {
+    while (!open_.empty() && open_.top().to <= at) {
+      const open_reference r = open_.top();
+      open_.pop();
+      if (!exact_ || !fits_) continue;
+      const auto distance =
+          static_cast<std::int32_t>(r.distance_less_stretch + static_cast<std::uint32_t>(stretch));
+      // The next pass changes the frag only where its length changes.
+      const unsigned state = state_for_distance(r.state, distance);
+      if (table_entry(state).length != table_entry(r.state).length) fits_ = false;
+    }
+  }
+  // After a pass that changed something: true when the next pass would
+  // change nothing.
+  bool settled() const { return exact_ && fits_ && open_.empty(); }
+
+ private:
+  struct open_reference {
+    std::uint32_t to;
+    std::uint32_t distance_less_stretch;  // modulo 2^32
+    unsigned char state;
+  };
+  struct later_target {
+    bool operator()(const open_reference& a, const open_reference& b) const { return a.to > b.to; }
+  };
+  std::priority_queue<open_reference, std::vector<open_reference>, later_target> open_;
+  bool exact_ = true;
+  bool fits_ = true;
+};
+
+// Growth of a machine-dependent frag in this pass; its state moves along
+// the next-state links as far as the distance requires.
+std::int32_t relax_machine_dependent(frag* f, std::uint32_t old_address, const relax_pass& pass,
+                                     forward_check& check) {
+  const unsigned start_state = f->subkind;
+  const relax_entry& start = table_entry(start_state);
+  std::int64_t aim = f->var_offset;
+  std::uint32_t later_target = 0;  // the sequence of a target frag later in this chain
+  if (symbol* sym = f->var_symbol) {
+    const frag* sf = sym->frag;
+    if (sym->value.op != expr_kind::constant) check.give_up();
+    aim += symbol_value(sym) + std::int64_t{sf->address};
+    // A frag later in this chain moves by the stretch later in this pass.
+    if (sf->relax_sequence > f->relax_sequence && sf->relax_sequence >= pass.first_sequence &&
+        sf->relax_sequence <= pass.last_sequence) {
+      if (old_address <= sf->address)
+        aim += pass.stretch;
+      else if (pass.stretch != 0)
+        check.give_up();
+      later_target = sf->relax_sequence;
+    }
+  }
+  if (f->pcrel_adjust != 0) internal_assert_failure("write", __LINE__, "relax_segment");
+  const std::int64_t distance = wrap(aim - (std::int64_t{f->address} + f->fixed_size));
+  const unsigned state = state_for_distance(start_state, distance);
+  const std::int32_t growth = static_cast<std::int32_t>(table_entry(state).length) - start.length;
   if (growth) f->subkind = static_cast<unsigned char>(state);
+  if (later_target) check.reference(later_target, distance, f->subkind, pass.stretch);
   return growth;
 }
 
@@ -202,12 +285,16 @@ class target_prefetcher {
 
   void step_symbols() {
     if (symbols_->kind == frag_machine_dependent && symbols_->var_symbol)
-      __builtin_prefetch(symbols_->var_symbol);
+      prefetch_symbol(symbols_->var_symbol);
     symbols_ = symbols_->next;
   }
   void step_frags() {
-    if (frags_->kind == frag_machine_dependent && frags_->var_symbol)
-      __builtin_prefetch(frags_->var_symbol->frag);
+    // Both lines of the target frag's header: its address and its sequence.
+    if (frags_->kind == frag_machine_dependent && frags_->var_symbol) {
+      const frag* target = frags_->var_symbol->frag;
+      __builtin_prefetch(target);
+      __builtin_prefetch(&target->relax_sequence);
+    }
     frags_ = frags_->next;
   }
 
@@ -263,18 +350,26 @@ void relax_segment(frag* first, segment seg) {
   // pushing each other.
   const std::size_t pass_limit = 4 * frag_count + 100;
   last_pass_count = 0;
+  forward_check check;
+  bool after_change = false;
   for (std::size_t passes = 0;; ++passes) {
     if (passes == pass_limit) {
       report_error("frag addresses of segment %s do not settle; relaxation stopped",
                    segment_name(seg));
       break;
     }
+    ++last_pass_count;
+    // The pass that would only confirm the last one.
+    if (after_change && forward_checks && check.settled()) break;
+    check.start_pass();
     pass.stretch = 0;
     bool changed = false;
-    ++last_pass_count;
     target_prefetcher ahead(first);
-    for (frag* f = first; f; f = f->next) {
+    // The frags' sequence numbers follow the chain.
+    std::uint32_t sequence = pass.first_sequence;
+    for (frag* f = first; f; f = f->next, ++sequence) {
       ahead.step();
+      check.reach(sequence, pass.stretch);
       const std::uint32_t old_address = f->address;
       const std::uint32_t new_address = old_address + static_cast<std::uint32_t>(pass.stretch);
       f->address = new_address;
@@ -287,6 +382,7 @@ void relax_segment(frag* first, segment seg) {
                    alignment_padding(f, old_address + static_cast<std::uint32_t>(f->fixed_size));
           break;
         case frag_org: {
+          check.give_up();
           // The gap is measured from the frag's own end where it now stands,
           // so a frag pushed past its target by growth earlier in this pass
           // is a backward .org too, and the next frag never starts inside
@@ -305,6 +401,7 @@ void relax_segment(frag* first, segment seg) {
         }
         case frag_space:
           if (symbol* sym = f->var_symbol) {
+            check.give_up();
             std::int32_t count = symbol_value(sym);
             if (sym->frag != &zero_frag) report_error(".space specifies non-absolute value");
             f->var_symbol = nullptr;
@@ -316,7 +413,9 @@ void relax_segment(frag* first, segment seg) {
             f->var_offset = count;
           }
           break;
-        case frag_machine_dependent: growth = relax_machine_dependent(f, old_address, pass); break;
+        case frag_machine_dependent:
+          growth = relax_machine_dependent(f, old_address, pass, check);
+          break;
         default: unexpected_kind(f->kind, __LINE__);
       }
       if (growth) {
@@ -325,6 +424,7 @@ void relax_segment(frag* first, segment seg) {
       }
     }
     if (!changed) break;
+    after_change = true;
   }
 }
 

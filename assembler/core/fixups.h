@@ -95,8 +95,13 @@ void relax_set_target(const relax_target& target);
 // Gives every frag of the chain starting at first (all subsections of seg
 // joined) its address and settles every machine-dependent state.
 void relax_segment(frag* first, segment seg);
+// After a pass that changed sizes, the pass that would change nothing is
+// left out when the distances measured before later growth in that pass
+// still fit (the default); switched off, it is always made. The results are
+// the same (the tests compare both).
+void relax_use_forward_checks(bool on);
 // Passes the last relax_segment made after its first one, the last of them
-// changing nothing (for statistics and tests).
+// changing nothing (for statistics and tests; a pass left out counts).
 unsigned relax_last_pass_count();
 
 // Debugging dump on standard error.

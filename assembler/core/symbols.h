@@ -4,6 +4,7 @@
 // and the resolution of symbol values once frag addresses are known.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -117,6 +118,13 @@ void coff_symbol_created(symbol* sym);
 void copy_segment_from(symbol* sym, const symbol* other);
 // Computes the final value from the frag addresses of this moment.
 void resolve_symbol_value(symbol* sym);
+// Asks for every cache line of the record ahead of its use: the value, the
+// frag link and the flags lie on different lines.
+inline void prefetch_symbol(const symbol* sym) {
+  const char* p = reinterpret_cast<const char*>(sym);
+  for (std::size_t at = 0; at < sizeof(symbol); at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + sizeof(symbol) - 1);
+}
 
 // Dollar labels ("N$").
 bool local_dollar_is_defined(long n);

@@ -31,8 +31,17 @@ struct string_piece {
   std::string_view text;
 };
 
+// What the conversion of a segment's frags found for writing its contents:
+// whether their bytes follow one another in a section of `size` bytes.
+struct contents_order {
+  std::uint32_t size = 0;
+  bool in_order = false;
+  bool measured = false;
+};
+
 // State of the one run of the writer.
 struct writer_state {
+  contents_order contents[seg_e9 + 1];
   std::uint32_t string_table_size = 4;  // the length word itself
   std::vector<symbol*> block_stack;
   symbol* last_function = nullptr;
@@ -241,7 +250,8 @@ void order_symbol_table() {
   constexpr std::size_t symbol_lookahead = 16;
   constexpr std::size_t frag_lookahead = 8;
   for (std::size_t i = 0; i < work.size(); ++i) {
-    if (i + symbol_lookahead < work.size()) __builtin_prefetch(work[i + symbol_lookahead]);
+    if (i + symbol_lookahead < work.size())
+      if (const symbol* later = work[i + symbol_lookahead]) prefetch_symbol(later);
     if (i + frag_lookahead < work.size())
       if (const symbol* later = work[i + frag_lookahead]) __builtin_prefetch(later->frag);
     symbol* sym = work[i];
@@ -366,44 +376,91 @@ void order_symbol_table() {
     give_string_offset(sym);
     chain.push_back(sym);
   }
-  // Symbols dropped from the chain are unlinked entirely. The chain still
-  // holds the symbols in the order the walk started with, so those are asked
-  // for a few links ahead (a hint only: the links decide).
-  std::size_t visited = 0;
-  for (symbol* sym = symbol_root; sym; ++visited) {
-    if (visited + symbol_lookahead < start_order.size())
-      __builtin_prefetch(start_order[visited + symbol_lookahead]);
-    symbol* next = sym->next;
-    sym->next = sym->prev = nullptr;
-    sym = next;
-  }
+  // Symbols dropped from the chain are unlinked entirely. The old chain
+  // holds the symbols in the order the walk started with, so they are
+  // unlinked from that list instead of by following the links.
+  for (symbol* sym : start_order) sym->next = sym->prev = nullptr;
   symbol_root = symbol_last = nullptr;
-  for (std::size_t k = 0; k < chain.size(); ++k) {
-    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
-    chain_append(chain[k], symbol_last, symbol_root, symbol_last);
-  }
-
-  // Final numbering, then the tag links (a tag may follow its user).
+  // The new chain and its final numbering in one walk; the tag links come
+  // after it (a tag may follow its user).
+  std::vector<symbol*> tag_users;
   u32 running = 0;
   for (std::size_t k = 0; k < chain.size(); ++k) {
-    if (k + symbol_lookahead < chain.size()) __builtin_prefetch(chain[k + symbol_lookahead]);
+    if (k + symbol_lookahead < chain.size()) prefetch_symbol(chain[k + symbol_lookahead]);
     symbol* sym = chain[k];
+    chain_append(sym, symbol_last, symbol_root, symbol_last);
     sym->coff.out_index = s(running);
     running += sym->coff.numaux + 1u;
+    if (sym->coff.obj_flags & tag_index_pending) tag_users.push_back(sym);
   }
-  for (symbol* sym : chain) {
-    if (!(sym->coff.obj_flags & tag_index_pending)) continue;
+  for (symbol* sym : tag_users) {
     symbol* tag = follow_merge(coff_tag_symbol(sym));
     coff_aux_put32(sym, aux_tag_index, tag ? u(tag->coff.out_index) : 0);
   }
   st.symbol_count = running;
 }
 
+// The bytes a fill-type frag puts into a section of `size` bytes, as
+// copy_frag places them: [at, fixed_end) from the fixed part, then `count`
+// repetitions of the variable part, up to `end`.
+struct frag_extent {
+  std::uint64_t at = 0, fixed_end = 0, count = 0, end = 0;
+};
+
+frag_extent extent_of(const frag* f, std::uint64_t size) {
+  frag_extent e;
+  e.at = f->address;
+  if (e.at >= size) {
+    e.fixed_end = e.end = e.at;
+    return e;
+  }
+  e.fixed_end = e.at + std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - e.at);
+  e.end = e.fixed_end;
+  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return e;
+  const auto unit = static_cast<std::uint64_t>(f->var_size);
+  const std::uint64_t pos = e.at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
+  const std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
+  e.count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
+  e.end = pos + e.count * unit;
+  return e;
+}
+
+void check_frag_for_fill(const frag* f) {
+  switch (f->kind) {
+    case frag_fill:
+    case frag_align:
+    case frag_align_code:
+    case frag_org:
+    case frag_machine_dependent:
+      break;
+    case frag_space:
+      if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "fill_section");
+      break;
+    default:
+      internal_abort(source_name, __LINE__, "fill_section");
+  }
+}
+
 // Frag conversion of one segment: alignment and .org gaps become repeated
-// fill bytes, variable parts of the target become fixed bytes.
+// fill bytes, variable parts of the target become fixed bytes. The same walk
+// checks the converted frags for fill_section and finds whether their bytes
+// follow one another in the section.
 void convert_frags(unsigned seg) {
+  const u32 size = section_table_entry(seg).header.size;
+  bool in_order = true;
+  std::uint64_t reached = 0;
   subseg_set_rest(static_cast<segment>(seg), 0);
+  // The targets of the target's variable parts lie anywhere in memory: each
+  // is asked for a few frags ahead of the walk.
+  constexpr int lookahead = 16;
+  const frag* ahead = first_frag_of(seg);
+  for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (frag* f = first_frag_of(seg); f; f = f->next) {
+    if (ahead) {
+      if (ahead->kind == frag_machine_dependent && ahead->var_symbol)
+        prefetch_symbol(ahead->var_symbol);
+      ahead = ahead->next;
+    }
     switch (f->kind) {
       case frag_align:
       case frag_align_code:
@@ -434,20 +491,32 @@ void convert_frags(unsigned seg) {
       default:
         break;
     }
+    check_frag_for_fill(f);
+    if (!in_order) continue;
+    const frag_extent x = extent_of(f, size);
+    if (x.end == x.at) continue;
+    if (x.at < reached) in_order = false;
+    reached = x.end;
   }
+  state->contents[seg] = {size, in_order, true};
 }
 
 // Folds every fixup of a segment as far as its symbols allow; what is left
 // becomes a relocation.
 void fold_fixups(unsigned seg) {
-  // The symbols of the fixups lie anywhere in memory: each is asked for a
-  // few fixups ahead of the walk, so it is mostly at hand when needed.
+  // The symbols and frags of the fixups lie anywhere in memory: each is
+  // asked for a few fixups ahead of the walk, so it is mostly at hand when
+  // needed (the frag's address, and the field the fixup patches).
   constexpr int lookahead = 20;
   const fixup* ahead = segment_fixups(seg).root;
   for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
   for (fixup* f = segment_fixups(seg).root; f; f = f->next) {
     if (ahead) {
-      __builtin_prefetch(ahead->add_symbol);
+      if (ahead->add_symbol) prefetch_symbol(ahead->add_symbol);
+      if (const frag* at = ahead->frag) {
+        __builtin_prefetch(at);
+        __builtin_prefetch(at->bytes() + ahead->where, 1);
+      }
       ahead = ahead->next;
     }
     u32 value = u(f->offset);
@@ -575,47 +644,6 @@ void copy_frag(const frag* f, std::vector<unsigned char>& image) {
   for (std::uint64_t r = 0; r < count; ++r, pos += unit) std::memcpy(image.data() + pos, pattern, unit);
 }
 
-// The bytes a fill-type frag puts into a section of `size` bytes, as
-// copy_frag places them: [at, fixed_end) from the fixed part, then `count`
-// repetitions of the variable part, up to `end`.
-struct frag_extent {
-  std::uint64_t at = 0, fixed_end = 0, count = 0, end = 0;
-};
-
-frag_extent extent_of(const frag* f, std::uint64_t size) {
-  frag_extent e;
-  e.at = f->address;
-  if (e.at >= size) {
-    e.fixed_end = e.end = e.at;
-    return e;
-  }
-  e.fixed_end = e.at + std::min<std::uint64_t>(std::max(f->fixed_size, 0), size - e.at);
-  e.end = e.fixed_end;
-  if (f->kind == frag_machine_dependent || f->var_size <= 0 || f->var_offset <= 0) return e;
-  const auto unit = static_cast<std::uint64_t>(f->var_size);
-  const std::uint64_t pos = e.at + static_cast<std::uint64_t>(std::max(f->fixed_size, 0));
-  const std::uint64_t fits = pos >= size ? 0 : (size - pos) / unit;
-  e.count = std::min<std::uint64_t>(static_cast<std::uint64_t>(f->var_offset), fits);
-  e.end = pos + e.count * unit;
-  return e;
-}
-
-void check_frag_for_fill(const frag* f) {
-  switch (f->kind) {
-    case frag_fill:
-    case frag_align:
-    case frag_align_code:
-    case frag_org:
-    case frag_machine_dependent:
-      break;
-    case frag_space:
-      if (f->var_symbol) internal_assert_failure(source_name, __LINE__, "fill_section");
-      break;
-    default:
-      internal_abort(source_name, __LINE__, "fill_section");
-  }
-}
-
 // Writes the contents of every section (".bss" has none in the file). Frags
 // normally follow one another without overlapping, and then their bytes go
 // straight to the output, the gaps between them as zeros; otherwise (a frag
@@ -629,15 +657,20 @@ void fill_section() {
     e.header.contents_offset = size > 0 ? state->file_position : 0;
     apply_name_flags(seg);
     const bool write = size > 0 && e.header.contents_offset != 0;
-    bool in_order = true;
-    std::uint64_t reached = 0;
-    for (const frag* f = first_frag_of(seg); f; f = f->next) {
-      check_frag_for_fill(f);
-      if (!write || !in_order) continue;
-      const frag_extent x = extent_of(f, size);
-      if (x.end == x.at) continue;
-      if (x.at < reached) in_order = false;
-      reached = x.end;
+    // Known from the conversion unless the section's size has changed since.
+    const contents_order& known = state->contents[seg];
+    bool in_order = known.in_order;
+    if (!known.measured || known.size != size) {
+      in_order = true;
+      std::uint64_t reached = 0;
+      for (const frag* f = first_frag_of(seg); f; f = f->next) {
+        check_frag_for_fill(f);
+        if (!write || !in_order) continue;
+        const frag_extent x = extent_of(f, size);
+        if (x.end == x.at) continue;
+        if (x.at < reached) in_order = false;
+        reached = x.end;
+      }
     }
     if (!write) continue;
     if (in_order) {
@@ -713,7 +746,16 @@ void write_relocations() {
     section_entry& e = section_table_entry(seg);
     const u32 start = state->file_position;
     u32 count = 0;
+    // As in fold_fixups: the symbols and frags are asked for ahead of the walk.
+    constexpr int lookahead = 20;
+    const fixup* ahead = segment_fixups(seg).root;
+    for (int i = 0; i < lookahead && ahead; ++i) ahead = ahead->next;
     for (const fixup* f = segment_fixups(seg).root; f; f = f->next) {
+      if (ahead) {
+        if (ahead->add_symbol) prefetch_symbol(ahead->add_symbol);
+        __builtin_prefetch(ahead->frag);
+        ahead = ahead->next;
+      }
       if (!f->add_symbol && !f->sub_symbol) continue;
       coff_reloc r;
       r.address = e.header.physical_address + f->frag->address + u(f->where);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "assembler/core/frags.h"
 #include "assembler/core/symbols.h"
@@ -270,6 +272,184 @@ TEST_F(relax_test, space_known_only_during_relaxation) {
   frag_close_variable(frag_space, 1, 1, 0, label, 0, nullptr);
   out = relax_text();
   EXPECT_MESSAGE(out, "Error: .space specifies non-absolute value");
+}
+
+// One statement of a generated chain.
+struct chain_step {
+  enum kind_t { bytes, label, branch, expression_branch, align, org } kind;
+  // bytes: count; label, branch: label number; expression_branch: to the
+  // label plus 2, through a symbol whose value is that expression; align:
+  // power; org: target.
+  int n = 0;
+  unsigned state = 4;  // branch: the first state
+  int offset = 0;      // branch: added to the target
+};
+
+// What relaxation left of every frag of the text chain, and its messages.
+struct relaxed_chain {
+  std::vector<std::uint32_t> addresses;
+  std::vector<unsigned> states;
+  std::vector<std::int32_t> fixed_sizes;
+  std::string messages;
+  unsigned passes = 0;
+};
+
+// Builds the chain of `steps` in text (labels past the last one are in data)
+// and relaxes it, leaving out the confirming pass where it is known to
+// change nothing or always making it.
+relaxed_chain relax_steps(const std::vector<chain_step>& steps, int labels, bool forward_checks) {
+  symbol_begin();
+  frag_start();
+  subsections_begin();
+  relax_set_target({toy_table, sizeof toy_table / sizeof toy_table[0], toy_estimate});
+  subseg_set_rest(seg_data, 0);
+  std::memset(frag_append(3), 0, 3);
+  define_label_here("in_data");
+  subseg_set_rest(seg_text, 0);
+  auto name = [](int n) { return "l" + std::to_string(n); };
+  for (const chain_step& st : steps) {
+    switch (st.kind) {
+      case chain_step::bytes:
+        std::memset(frag_append(st.n), 0, static_cast<std::size_t>(st.n));
+        break;
+      case chain_step::label: define_label_here(name(st.n)); break;
+      case chain_step::branch: {
+        symbol* target = symbol_lookup_or_create(st.n < labels ? name(st.n) : "in_data");
+        char* opcode = frag_append(2);
+        opcode[0] = 0x60;
+        opcode[1] = 0;
+        frag_close_variable(frag_machine_dependent, 4, 0, st.state, target, st.offset, opcode);
+        break;
+      }
+      case chain_step::expression_branch: {
+        symbol* sum = symbol_lookup_or_create("sum" + std::to_string(st.n));
+        sum->value = expression{};
+        sum->value.op = expr_kind::symbol;
+        sum->value.add_symbol = symbol_lookup_or_create(name(st.n));
+        sum->value.number = 2;
+        char* opcode = frag_append(2);
+        opcode[0] = 0x60;
+        opcode[1] = 0;
+        frag_close_variable(frag_machine_dependent, 4, 0, st.state, sum, 0, opcode);
+        break;
+      }
+      case chain_step::align: frag_align_to(st.n, 0); break;
+      case chain_step::org: frag_close_variable(frag_org, 1, 1, 0, nullptr, st.n, nullptr); break;
+    }
+  }
+  subsections_close_last_frags();
+  frag* first = subsections_join(seg_text);
+  relax_use_forward_checks(forward_checks);
+  testing::internal::CaptureStderr();
+  relax_segment(first, seg_text);
+  relaxed_chain out;
+  out.messages = testing::internal::GetCapturedStderr();
+  // The heading comes before the first message of the process only.
+  const std::string heading = "Assembler messages:\n";
+  if (out.messages.starts_with(heading)) out.messages.erase(0, heading.size());
+  relax_use_forward_checks(true);
+  out.passes = relax_last_pass_count();
+  for (const frag* f = first; f; f = f->next) {
+    out.addresses.push_back(f->address);
+    out.states.push_back(f->subkind);
+    out.fixed_sizes.push_back(f->fixed_size);
+  }
+  return out;
+}
+
+void expect_same_relaxation(const std::vector<chain_step>& steps, int labels,
+                            const std::string& what) {
+  const relaxed_chain checked = relax_steps(steps, labels, true);
+  const relaxed_chain full = relax_steps(steps, labels, false);
+  EXPECT_EQ(checked.addresses, full.addresses) << what;
+  EXPECT_EQ(checked.states, full.states) << what;
+  EXPECT_EQ(checked.fixed_sizes, full.fixed_sizes) << what;
+  EXPECT_EQ(checked.messages, full.messages) << what;
+  EXPECT_EQ(checked.passes, full.passes) << what;
+}
+
+TEST_F(relax_test, leaving_out_the_confirming_pass_changes_nothing) {
+  using s = chain_step;
+  // Hand-made chains: a forward branch that fits only until a branch
+  // between it and its target grows later in the same pass (the next pass
+  // must be made), one that still fits afterwards (it may be left out), a
+  // branch that reaches its own next frag, a growth pushing a target across
+  // an alignment, and .org frags (always the full passes).
+  const struct {
+    const char* what;
+    std::vector<chain_step> steps;
+  } cases[] = {
+      {"outer branch pushed out of reach by a later growth",
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 114},
+        {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"outer branch still in reach after a later growth",
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::bytes, 100},
+        {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"word reach crossed by a later growth",
+       {{s::branch, 0}, {s::bytes, 32700}, {s::branch, 1}, {s::bytes, 60},
+        {s::label, 0}, {s::bytes, 300}, {s::label, 1}}},
+      {"zero distance",
+       {{s::branch, 0}, {s::label, 0}, {s::branch, 1}, {s::bytes, 130}, {s::label, 1}}},
+      {"alignment between",
+       {{s::branch, 0}, {s::bytes, 3}, {s::branch, 1}, {s::align, 3},
+        {s::bytes, 110}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"org after a growth",
+       {{s::branch, 0}, {s::bytes, 10}, {s::branch, 1}, {s::org, 40},
+        {s::bytes, 100}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"target in another section",
+       {{s::branch, 9}, {s::branch, 0}, {s::bytes, 130}, {s::label, 0}}},
+      // Reading the sum resolves it, which makes the label's value an
+      // address: from then on the label's branches aim elsewhere.
+      {"target through an expression",
+       {{s::branch, 1}, {s::branch, 0}, {s::bytes, 60}, {s::expression_branch, 0},
+        {s::bytes, 2}, {s::label, 0}, {s::bytes, 200}, {s::label, 1}}},
+      {"growing once",
+       {{s::branch, 0, 8}, {s::bytes, 9}, {s::branch, 1, 8}, {s::bytes, 20},
+        {s::label, 0}, {s::label, 1}}},
+  };
+  for (const auto& c : cases) expect_same_relaxation(c.steps, 2, c.what);
+
+  // Random chains: branches to labels before and after them (and past the
+  // last label, into data), of both state groups, with offsets; gaps near
+  // the byte reach and now and then one near the word reach; alignments,
+  // and in some chains an .org.
+  std::mt19937 random(16);
+  for (int round = 0; round < 300; ++round) {
+    const int labels = 4 + static_cast<int>(random() % 40);
+    std::vector<chain_step> steps;
+    int defined = 0;
+    const bool with_org = round % 10 == 9;
+    while (defined < labels) {
+      switch (random() % 8) {
+        case 0:
+        case 1: steps.push_back({s::bytes, static_cast<int>(random() % 130)}); break;
+        case 2:
+          steps.push_back(
+              {s::bytes, random() % 12 == 0 ? 32600 + static_cast<int>(random() % 200) : 2});
+          break;
+        case 3: steps.push_back({s::label, defined++}); break;
+        case 4:
+        case 5: {
+          chain_step b{s::branch, static_cast<int>(random() % (labels + 1))};
+          if (random() % 6 == 0) b.state = 8;
+          if (random() % 5 == 0) b.offset = static_cast<int>(random() % 9) - 4;
+          steps.push_back(b);
+          break;
+        }
+        case 6:
+          if (random() % 8 == 0)
+            steps.push_back({s::expression_branch, static_cast<int>(random() % labels)});
+          else
+            steps.push_back({s::align, 1 + static_cast<int>(random() % 4)});
+          break;
+        case 7:
+          if (with_org) steps.push_back({s::org, static_cast<int>(random() % 70000)});
+          break;
+      }
+    }
+    expect_same_relaxation(steps, labels, "random chain " + std::to_string(round));
+    if (HasFailure()) break;
+  }
 }
 
 TEST_F(relax_test, unknown_frag_kind_is_fatal) {
