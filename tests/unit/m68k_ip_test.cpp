@@ -101,6 +101,26 @@ TEST_F(m68k_ip_test, MnemonicDots) {
       {std::string(32, 'x') + ".", "Unknown operator", {}},
       {std::string(20, '.') + std::string(20, 'x'), "Unknown operator", {}},
       {std::string(40, 'x') + ".l %d0", "Unknown operator", {}},
+      // Seven letters and a dot, and eight letters with or without one, on
+      // either side of the names looked up as a packed word. fmovem.x of
+      // all eight registers to -(sp) is f227 e0ff (mode 4, register 7;
+      // static list, predecrement); fmovecr.x #0,%fp1 is f200 5c80.
+      {"fmovem.x %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovemx %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovemx. %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovecr.x #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {"fmovecrx #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {".fmovecrx #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {"fmovecr.x. #0,%fp1", "Unknown operator", {}},
+      {"fmo.vem.x %fp0-%fp7,-(%sp)", "Unknown operator", {}},
+      {"fmovemxx %fp0-%fp7,-(%sp)", "Unknown operator", {}},
+      // A byte that is neither blank, tab nor dot belongs to the name.
+      {std::string("move\x01.l %d0,%d1"), "Unknown operator", {}},
+      {std::string("move\xff.l %d0,%d1"), "Unknown operator", {}},
+      {std::string("move\r.l %d0,%d1"), "Unknown operator", {}},
+      {"move.l\t%d0,%d1", nullptr, {0x2200}},
+      {"nop", nullptr, {0x4e71}},
+      {"n.op", nullptr, {0x4e71}},
   };
   for (const dot_case& c : cases) {
     const instruction& insn = ip(c.statement.c_str());
