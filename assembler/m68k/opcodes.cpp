@@ -1771,17 +1771,28 @@ const opcode_variant* opcode_lookup(std::string_view mnemonic) {
   return opcode_lookup_packed(pack_mnemonic(mnemonic));
 }
 
-const opcode_variant* opcode_lookup_packed(std::uint64_t packed) {
+namespace {
+
+// A packed name not among the recent ones: the name is unpacked for the
+// hash, and remembered when it is found. Kept out of opcode_lookup_packed,
+// so that the look-up in the recent names needs no saved registers.
+[[gnu::noinline]] const opcode_variant* packed_lookup_in_hash(std::uint64_t packed) {
   if (!loaded_hash) return nullptr;
-  if (const opcode_variant* chain = recent.find(packed)) return chain;
-  // Not seen since the load: the name is unpacked for the hash.
-  char name[packed_mnemonic_max];
   const auto length = static_cast<std::size_t>(packed >> 56);
   if (length == 0 || length > packed_mnemonic_max) return nullptr;  // no packed name
+  char name[packed_mnemonic_max];
   for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>(packed >> (8 * i));
   const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), {name, length}));
   if (chain) recent.remember(packed, chain);
   return chain;
+}
+
+}  // namespace
+
+const opcode_variant* opcode_lookup_packed(std::uint64_t packed) {
+  // Before the first load the recent names are empty, as after every load.
+  if (const opcode_variant* chain = recent.find(packed)) return chain;
+  return packed_lookup_in_hash(packed);
 }
 
 const hash_table* opcode_hash() { return loaded_hash.get(); }
