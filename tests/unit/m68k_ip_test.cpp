@@ -6,12 +6,16 @@
 // cannot reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
+#include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
@@ -130,6 +134,82 @@ TEST_F(m68k_ip_test, MnemonicDots) {
       EXPECT_EQ(insn.error, nullptr) << c.statement;
     EXPECT_EQ(words(insn), c.words) << c.statement;
   }
+}
+
+// The mnemonic scan against the hash: every name of the tables, written
+// with a dot at every place, with two dots, in upper case and a byte longer
+// or shorter, and random names of letters and dots, as a statement without
+// operands. The statement names no entry ("Unknown operator") exactly when
+// the hash has none for the name without its last dot; otherwise it takes
+// the first variant of that entry that fits no operands (a coprocessor
+// instruction: only the inserted coprocessor operand), or fails with
+// another message when none does.
+TEST_F(m68k_ip_test, MnemonicsAreTheHashEntriesWithoutTheirLastDot) {
+  std::vector<std::string> names;
+  for (const opcode_entry& row : opcode_table()) names.emplace_back(row.mnemonic);
+  for (const opcode_alias& a : opcode_aliases()) names.emplace_back(a.alias);
+  for (const opcode_alias& a : unsigned_condition_aliases()) names.emplace_back(a.alias);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+
+  std::vector<std::string> statements;
+  for (const std::string& name : names) {
+    statements.push_back(name);
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+      std::string one = name;
+      one.insert(i, 1, '.');
+      statements.push_back(one);
+      for (std::size_t j = i + 1; j <= one.size(); j += 3) {
+        std::string two = one;
+        two.insert(j, 1, '.');
+        statements.push_back(two);
+      }
+    }
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    statements.push_back(upper);
+    statements.push_back(name + "x");
+    statements.push_back(name.substr(0, name.size() - 1) + "." + name.back());
+    statements.push_back(name.substr(0, name.size() - 1));
+  }
+  std::mt19937 random(68030);
+  const std::string letters = "abcdeflmnopqrstuvwx.";
+  for (int i = 0; i < 5000; ++i) {
+    std::string name(std::uniform_int_distribution<std::size_t>(1, 10)(random), '.');
+    for (char& c : name) c = letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+    statements.push_back(name);
+  }
+
+  int found = 0;
+  for (const std::string& statement : statements) {
+    std::string name = statement;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot, 1);
+    const auto* first = static_cast<const opcode_variant*>(hash_lookup(opcode_hash(), name));
+    if (first && !first->operand_spec) continue;  // a directive
+    const instruction& insn = ip(statement.c_str());
+    if (!first) {
+      EXPECT_STREQ(insn.error, "Unknown operator") << statement;
+      continue;
+    }
+    const bool coprocessor = first->operand_spec[0] == 'I';
+    const opcode_variant* expected = nullptr;
+    for (const opcode_variant* v = first; v && !expected; v = v->next_variant)
+      if (v->operand_count == (coprocessor ? 1 : 0) && (v->cpu_mask & selected_processors)) expected = v;
+    if (!expected) {
+      EXPECT_NE(insn.error, nullptr) << statement;
+      if (insn.error) EXPECT_STRNE(insn.error, "Unknown operator") << statement;
+      continue;
+    }
+    ++found;
+    ASSERT_EQ(insn.error, nullptr) << statement;
+    ASSERT_EQ(insn.word_total, expected->word_count) << statement;
+    // The coprocessor operand fills bits 9 to 11 of the first word.
+    const std::uint16_t field = coprocessor ? 0x0e00 : 0;
+    EXPECT_EQ(insn.words[0] & ~field, expected->opcode_bits >> 16) << statement;
+    if (expected->word_count == 2) EXPECT_EQ(insn.words[1], expected->opcode_bits & 0xffff) << statement;
+  }
+  // Names without operands the processor has (nop, rts, ...) were met.
+  EXPECT_GT(found, 100);
 }
 
 // An operand that fails its encoding keeps its message, and the record
