@@ -38,22 +38,6 @@ void cannot_deal(expression& e, int range_code) {
   make_constant(e, fallback);
 }
 
-// The range check of a constant; false when it is outside.
-bool in_range(std::int32_t v, int range_code) {
-  const auto u = static_cast<std::uint32_t>(v);
-  switch (range_code) {
-    case range_quick: return v >= 1 && v <= 8;
-    case range_3bits: return u <= 7;
-    case range_4bits: return u <= 15;
-    case range_bitfield: return u <= 32;
-    case range_7bits: return u <= 127;
-    case range_kfactor: return v >= -64 && v <= 63;
-    case range_byte: return v >= -128 && v <= 127;
-    case range_12bits: return u <= 4095;
-    default: return true;
-  }
-}
-
 std::uint16_t high_word(std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16); }
 std::uint16_t low_word(std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff); }
 
@@ -610,7 +594,7 @@ void record_big(big_snapshot& out) {
   out.float_sign = acc.sign;
 }
 
-std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big) {
+std::int32_t get_number_checked(sized_expression& se, int range_code, const big_snapshot& big) {
   expression& e = se.exp;
   switch (e.op) {
     case expr_kind::absent:
@@ -621,7 +605,7 @@ std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot
       }
       break;
     case expr_kind::constant:
-      if (!in_range(e.number, range_code)) {
+      if (!in_number_range(e.number, range_code)) {
         if (range_code == range_quick) {
           report_warning("expression out of range: defaulting to 1");
           e.number = 1;

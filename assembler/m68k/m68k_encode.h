@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/registers.h"
 
 // Range codes of get_number: the range a constant must lie in, else a
 // warning and a default.
@@ -23,11 +24,45 @@ enum : int {
   range_any = 80,      // nothing checked; a floating-point value becomes its single-precision bits
 };
 
+// Whether a constant lies in the range of `range_code` (codes without a
+// range take every value).
+constexpr bool in_number_range(std::int32_t v, int range_code) {
+  const auto u = static_cast<std::uint32_t>(v);
+  switch (range_code) {
+    case range_quick: return v >= 1 && v <= 8;
+    case range_3bits: return u <= 7;
+    case range_4bits: return u <= 15;
+    case range_bitfield: return u <= 32;
+    case range_7bits: return u <= 127;
+    case range_kfactor: return v >= -64 && v <= 63;
+    case range_byte: return v >= -128 && v <= 127;
+    case range_12bits: return u <= 4095;
+    default: return true;
+  }
+}
+
 // The value of a sized expression for an operand, with the range check of
 // `range_code` and the size-suffix warnings. Known-bad values are replaced
 // (the expression becomes that constant) with a warning. `big` is the big
 // value parsed with the operand.
-std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big);
+std::int32_t get_number_checked(sized_expression& se, int range_code, const big_snapshot& big);
+// The same, with the usual cases tested inline: without a byte or word size
+// (whose checks may warn), a constant in its range, or a symbolic value of
+// a range code that takes any (only the ranged codes refuse one), is its
+// number, unchanged and without a message, exactly as get_number_checked
+// returns it. Absent and big values, and everything else, go the full way.
+inline std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big) {
+  const expression& e = se.exp;
+  if (se.size != 1 && se.size != 2) {
+    if (e.op == expr_kind::constant) {
+      if (in_number_range(e.number, range_code)) return e.number;
+    } else if (e.op != expr_kind::absent && e.op != expr_kind::big &&
+               (range_code < range_quick || range_code > range_12bits)) {
+      return e.number;
+    }
+  }
+  return get_number_checked(se, range_code, big);
+}
 
 // The floating-point value of a snapshot, with storage for its digits.
 struct snapshot_float {
@@ -66,7 +101,7 @@ void encode_operand(instruction& insn, int index, char kind, char placement);
 // 0..7 or 9..11 of word 0. Returns false, having changed nothing, for every
 // other operand, kind or placement.
 namespace register_encoding {
-enum kind_class : unsigned char { other, effective_address, address_field, data_field };
+enum kind_class : unsigned char { other, effective_address, address_field, data_field, immediate_field };
 enum placement_class : unsigned char { unplaced, low_bits, move_destination, low_byte, bits_9_11 };
 struct tables {
   // By byte: a byte that is no kind or placement letter is other/unplaced.
@@ -80,6 +115,7 @@ struct tables {
     for (char k : std::string_view("!`$%&*/;?@~|")) kinds[static_cast<unsigned char>(k)] = effective_address;
     for (char k : std::string_view("+-Aa")) kinds[static_cast<unsigned char>(k)] = address_field;
     for (char k : std::string_view("DR")) kinds[static_cast<unsigned char>(k)] = data_field;
+    for (char k : std::string_view("#^")) kinds[static_cast<unsigned char>(k)] = immediate_field;
     for (char p : std::string_view("sbwlfFxp")) ea_placements[static_cast<unsigned char>(p)] = low_bits;
     ea_placements[static_cast<unsigned char>('d')] = move_destination;
     field_placements[static_cast<unsigned char>('s')] = low_byte;
@@ -128,6 +164,91 @@ inline bool encode_register_operand(instruction& insn, int index, char kind, cha
       break;
     }
     default: return false;
+  }
+  insn.words[0] = static_cast<std::uint16_t>(w0);
+  return true;
+}
+
+// The common forms with a constant, encoded inline exactly as
+// encode_operand encodes them: in a general effective address of word 0
+// (bits 0..5, or a move's destination at bits 6..11), d16(An) whose
+// displacement fits 16 bits and immediate data of a byte, word or long
+// instruction whose value is in the range of its size; and the immediate
+// kinds' extension words of a byte, word or long, in range, while nothing
+// follows the opcode words (so that inserting them is appending, and no
+// request moves). The constant has no size suffix, so no message can come
+// of it, and no fixup is needed. Returns false, having changed nothing, for
+// every other operand, kind or placement, and when the words are full.
+inline bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
+  using namespace register_encoding;
+  const operand& op = insn.operands[index];
+  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
+  if (what != effective_address && what != immediate_field) return false;
+  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
+  const std::int32_t v = op.disp.exp.number;
+  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
+  const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
+  const int total = insn.word_total;
+  if (what == immediate_field) {
+    if (total != insn.word_count || insn.reloc_request_count != 0 || insn.frag_request_count != 0) return false;
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        break;
+      case 'W':
+        if (v < -32768 || v > 32767 || total >= max_words) return false;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        return true;
+      default: return false;
+    }
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+    return true;
+  }
+  std::uint32_t w0 = insn.words[0];
+  if (op.mode == mode_disp) {
+    if (!is_addr_reg(op.reg) || v < -32768 || v > 32767 || total >= max_words) return false;
+    const auto ea = static_cast<std::uint32_t>(40 + (op.reg - reg_a0));
+    const placement_class where = table.ea_placements[static_cast<unsigned char>(placement)];
+    if (where == low_bits)
+      w0 |= ea;
+    else if (where == move_destination)
+      w0 |= ((ea & 7) << 9) | (((ea >> 3) & 7) << 6);
+    else
+      return false;
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+  } else if (op.mode == mode_immediate) {
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        break;
+      default: return false;
+    }
+    w0 |= 0x3c;
+  } else {
+    return false;
   }
   insn.words[0] = static_cast<std::uint16_t>(w0);
   return true;

@@ -484,7 +484,8 @@ void m68k_ip(instruction& insn, char* statement) {
   for (int i = 0; i < n; ++i) {
     const char kind = chosen->operand_spec[2 * i];
     const char placement = chosen->operand_spec[2 * i + 1];
-    if (encode_register_operand(insn, i, kind, placement)) continue;
+    if (encode_register_operand(insn, i, kind, placement) || encode_constant_operand(insn, i, kind, placement))
+      continue;
     encode_operand(insn, i, kind, placement);
     if (!insn.operand_error) insn.operand_error = insn.operands[i].error;
   }
