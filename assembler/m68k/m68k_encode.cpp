@@ -639,6 +639,116 @@ std::int32_t get_number_checked(sized_expression& se, int range_code, const big_
   return v;
 }
 
+bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
+  using namespace register_encoding;
+  const operand& op = insn.operands[index];
+  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
+  if (what != effective_address && what != immediate_field) return false;
+  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
+  const std::int32_t v = op.disp.exp.number;
+  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
+  const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
+  const int total = insn.word_total;
+  if (what == immediate_field) {
+    if (total != insn.word_count || insn.reloc_request_count != 0 || insn.frag_request_count != 0) return false;
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        break;
+      case 'W':
+        if (v < -32768 || v > 32767 || total >= max_words) return false;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        return true;
+      default: return false;
+    }
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+    return true;
+  }
+  std::uint32_t w0 = insn.words[0];
+  const placement_class where = table.ea_placements[static_cast<unsigned char>(placement)];
+  auto install = [&](std::uint32_t ea) {
+    if (where == low_bits)
+      w0 |= ea;
+    else
+      w0 |= ((ea & 7) << 9) | (((ea >> 3) & 7) << 6);
+  };
+  if (op.mode == mode_disp) {
+    if (!is_addr_reg(op.reg) || !fits_16(v) || total >= max_words) return false;
+    if (where != low_bits && where != move_destination) return false;
+    install(static_cast<std::uint32_t>(40 + (op.reg - reg_a0)));
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+  } else if (op.mode == mode_index) {
+    // A base address register and an index register; the 68000 and 68010
+    // have only the brief format and no scale factors, so they go the
+    // full way.
+    const std::int32_t ir = op.index_reg;
+    if (!is_addr_reg(op.reg) || ir < reg_d0 || ir > reg_a7 || early_processor()) return false;
+    if (where != low_bits && where != move_destination) return false;
+    std::uint32_t x = static_cast<std::uint32_t>(ir - reg_d0) << 12;
+    if (op.index_size == 0 || op.index_size == 3) x |= 0x800;
+    switch (op.index_scale) {
+      case 2: x |= 0x200; break;
+      case 4: x |= 0x400; break;
+      case 8: x |= 0x600; break;
+      default: break;
+    }
+    if (fits_8(v)) {
+      if (total >= max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x + (static_cast<std::uint32_t>(v) & 0xff));
+      insn.word_total = total + 1;
+    } else if (fits_16(v)) {
+      // Full format, base displacement a word.
+      if (total + 2 > max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x | 0x100 | (2 << 4));
+      insn.words[total + 1] = low;
+      insn.word_total = total + 2;
+    } else {
+      // Full format, base displacement a long.
+      if (total + 3 > max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x | 0x100 | (3 << 4));
+      insn.words[total + 1] = high;
+      insn.words[total + 2] = low;
+      insn.word_total = total + 3;
+    }
+    install(static_cast<std::uint32_t>(48 + (op.reg - reg_a0)));
+  } else if (op.mode == mode_immediate) {
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        break;
+      default: return false;
+    }
+    install(0x3c);
+  } else {
+    return false;
+  }
+  insn.words[0] = static_cast<std::uint16_t>(w0);
+  return true;
+}
+
 void add_word(instruction& insn, std::uint16_t w) {
   if (insn.word_total >= max_words) {
     if (!insn.error) insn.error = "instruction too long";

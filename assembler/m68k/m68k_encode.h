@@ -169,90 +169,19 @@ inline bool encode_register_operand(instruction& insn, int index, char kind, cha
   return true;
 }
 
-// The common forms with a constant, encoded inline exactly as
-// encode_operand encodes them: in a general effective address of word 0
-// (bits 0..5, or a move's destination at bits 6..11), d16(An) whose
-// displacement fits 16 bits and immediate data of a byte, word or long
+// The common forms with a constant, encoded exactly as encode_operand
+// encodes them but without its dispatch: in a general effective address of
+// word 0 (bits 0..5, or a move's destination at bits 6..11), d16(An) whose
+// displacement fits 16 bits, d(An,Xn) on the 68020 and later (the brief
+// extension word where the displacement fits a byte, else the full one with
+// a word or long displacement) and immediate data of a byte, word or long
 // instruction whose value is in the range of its size; and the immediate
 // kinds' extension words of a byte, word or long, in range, while nothing
 // follows the opcode words (so that inserting them is appending, and no
 // request moves). The constant has no size suffix, so no message can come
 // of it, and no fixup is needed. Returns false, having changed nothing, for
 // every other operand, kind or placement, and when the words are full.
-inline bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
-  using namespace register_encoding;
-  const operand& op = insn.operands[index];
-  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
-  if (what != effective_address && what != immediate_field) return false;
-  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
-  const std::int32_t v = op.disp.exp.number;
-  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
-  const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
-  const int total = insn.word_total;
-  if (what == immediate_field) {
-    if (total != insn.word_count || insn.reloc_request_count != 0 || insn.frag_request_count != 0) return false;
-    switch (placement) {
-      case 'b':
-        if (v < -255 || v > 255 || total >= max_words) return false;
-        break;
-      case 'w':
-        if (v < -65536 || v > 65535 || total >= max_words) return false;
-        break;
-      case 'W':
-        if (v < -32768 || v > 32767 || total >= max_words) return false;
-        break;
-      case 'l':
-        if (total + 2 > max_words) return false;
-        insn.words[total] = high;
-        insn.words[total + 1] = low;
-        insn.word_total = total + 2;
-        return true;
-      default: return false;
-    }
-    insn.words[total] = low;
-    insn.word_total = total + 1;
-    return true;
-  }
-  std::uint32_t w0 = insn.words[0];
-  if (op.mode == mode_disp) {
-    if (!is_addr_reg(op.reg) || v < -32768 || v > 32767 || total >= max_words) return false;
-    const auto ea = static_cast<std::uint32_t>(40 + (op.reg - reg_a0));
-    const placement_class where = table.ea_placements[static_cast<unsigned char>(placement)];
-    if (where == low_bits)
-      w0 |= ea;
-    else if (where == move_destination)
-      w0 |= ((ea & 7) << 9) | (((ea >> 3) & 7) << 6);
-    else
-      return false;
-    insn.words[total] = low;
-    insn.word_total = total + 1;
-  } else if (op.mode == mode_immediate) {
-    switch (placement) {
-      case 'b':
-        if (v < -255 || v > 255 || total >= max_words) return false;
-        insn.words[total] = low;
-        insn.word_total = total + 1;
-        break;
-      case 'w':
-        if (v < -65536 || v > 65535 || total >= max_words) return false;
-        insn.words[total] = low;
-        insn.word_total = total + 1;
-        break;
-      case 'l':
-        if (total + 2 > max_words) return false;
-        insn.words[total] = high;
-        insn.words[total + 1] = low;
-        insn.word_total = total + 2;
-        break;
-      default: return false;
-    }
-    w0 |= 0x3c;
-  } else {
-    return false;
-  }
-  insn.words[0] = static_cast<std::uint16_t>(w0);
-  return true;
-}
+bool encode_constant_operand(instruction& insn, int index, char kind, char placement);
 
 // True on the 68000 and 68010 (no 32-bit displacements, scale factors or
 // full-format extension words).

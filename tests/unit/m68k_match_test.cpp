@@ -595,7 +595,12 @@ TEST_F(m68k_match, constant_operands_encode_inline_as_encode_operand_does) {
                            "#-1", "#255", "#256", "#-255", "#-256", "#65535", "#65536", "#-65536",
                            "#-65537", "#32767", "#32768", "#-32768", "#-32769", "#0x7fffffff",
                            "#-2147483648", "#sym", "#sym+4", "#3.5", "#0x123456789", "#5.w", "#5:l",
-                           "%d0", "(%a0)", "sym", "1234", "(1,%a0,%d1.w)"})
+                           "%d0", "(%a0)", "sym", "1234", "(1,%a0,%d1.w)", "(-128,%a1,%d7.l*8)",
+                           "(127,%a2,%a3.w*2)", "(128,%a3,%d0)", "(-129,%sp,%a7.l*4)", "(32767,%a4,%d1)",
+                           "(-32768,%a5,%d2.w)", "(32768,%a6,%d3)", "(0x12345678,%a0,%d4.l*2)",
+                           "(0,%a0,%d0)", "(%a0,%d0)", "(4,%pc,%d0)", "(4,%za0,%d0)", "(4,%a0,%zd0)",
+                           "(4.w,%a0,%d0)", "(4:l,%a0,%d0)", "(sym,%a0,%d0)", "([4,%a0],%d0)",
+                           "-14815(%a5,%d1.w*4)"})
     if (operand op; parse(text, op)) operands.push_back(op);
   // Random records of the two modes and their neighbours, with values at
   // the edges of the ranges and random ones.
@@ -603,15 +608,19 @@ TEST_F(m68k_match, constant_operands_encode_inline_as_encode_operand_does) {
   const std::int32_t edges[] = {0,      1,      -1,     127,   128,    -128,  -129,        255,
                                 256,    -255,   -256,   32767, 32768,  -32768, -32769,     65535,
                                 65536,  -65536, -65537, 0x7fffffff, std::numeric_limits<std::int32_t>::min()};
-  const operand_mode modes[] = {mode_disp, mode_immediate, mode_absolute, mode_index, mode_addr_indirect};
+  const operand_mode modes[] = {mode_disp, mode_immediate, mode_absolute, mode_index, mode_index,
+                                mode_mem_preindexed, mode_addr_indirect};
+  const std::int32_t index_regs[] = {0, reg_d0, reg_d7, reg_a0, reg_a7, reg_a7 + 1, reg_zd0, reg_za0 + 7};
   const expr_kind values[] = {expr_kind::constant, expr_kind::constant, expr_kind::constant, expr_kind::symbol,
                               expr_kind::absent};
   for (int i = 0; i < 300; ++i) {
     operand op;
     op.mode = modes[random() % std::size(modes)];
     op.reg = static_cast<std::int32_t>(random() % (reg_za0 + 10));
-    op.index_reg = reg_zd0;
-    op.index_scale = 1;
+    op.index_reg = random() % 2 ? index_regs[random() % std::size(index_regs)]
+                                : static_cast<std::int32_t>(reg_d0 + random() % 16);
+    op.index_size = static_cast<std::int32_t>(random() % 4);
+    op.index_scale = static_cast<std::int32_t>(random() % 5 == 0 ? random() % 10 : 1 << (random() % 4));
     op.disp.size = static_cast<std::int32_t>(random() % 4 == 0 ? random() % 4 : 0);
     op.disp.exp.op = values[random() % std::size(values)];
     op.disp.exp.number = random() % 2 ? edges[random() % std::size(edges)] : static_cast<std::int32_t>(random());
@@ -622,10 +631,14 @@ TEST_F(m68k_match, constant_operands_encode_inline_as_encode_operand_does) {
   int taken = 0;
   // Messages are counted, not shown.
   testing::internal::CaptureStderr();
+  // The index forms differ by processor.
+  for (unsigned cpu : {cpu_68020, cpu_68000})
   for (auto [kind, placement] : kinds)
     for (const operand& op : operands) {
+      select(cpu);
       const std::uint32_t opcode = static_cast<std::uint32_t>(random());
-      const std::string what = std::string("kind ") + kind + placement + " mode " + std::to_string(op.mode) +
+      const std::string what = "cpu " + std::to_string(cpu) + " kind " + kind + placement + " mode " +
+                               std::to_string(op.mode) +
                                " reg " + std::to_string(op.reg) + " size " + std::to_string(op.disp.size) +
                                " value " + std::to_string(op.disp.exp.number);
       for (const record_shape& shape : record_shapes)
@@ -661,7 +674,19 @@ TEST_F(m68k_match, common_constant_forms_take_the_inline_path) {
       {"#-14778", '#', 'w', 0x0c40, {0x0c40, 0xc646}},           // cmpi.w #-14778
       {"#11", '#', 'b', 0x0200, {0x0200, 0x000b}},               // andi.b #11
       {"#-1", '#', 'l', 0x0680, {0x0680, 0xffff, 0xffff}},       // addi.l #-1
+      // Full format, word base displacement: lea -14815(%a5,%d1.w*4),%a3
+      {"-14815(%a5,%d1.w*4)", '!', 's', 0x47c0, {0x47f5, 0x1520, 0xc621}},
+      // move.l (1010,%a3,%d6.l*2),%d1
+      {"(1010,%a3,%d6.l*2)", '*', 'l', 0x2200, {0x2233, 0x6b20, 0x03f2}},
+      // Full format, long base displacement: move.l (0x12345,%a0,%d0.l),%d0
+      {"(0x12345,%a0,%d0.l)", '*', 'l', 0x2000, {0x2030, 0x0930, 0x0001, 0x2345}},
+      // Brief format: move.w (4,%a0,%d2.l),%d0 and move.l -2(%a1,%a2.w*8),%d0
+      {"(4,%a0,%d2.l)", '*', 'w', 0x3000, {0x3030, 0x2804}},
+      {"-2(%a1,%a2.w*8)", '*', 'l', 0x2000, {0x2031, 0xa6fe}},
+      // As a move's destination: move.l %d0,(8,%a6,%d1.l)
+      {"(8,%a6,%d1.l)", '%', 'd', 0x2000, {0x2d80, 0x1808}},
   };
+  select(cpu_68020);
   for (const form& f : forms) {
     operand op;
     ASSERT_TRUE(parse(f.text, op)) << f.text;
