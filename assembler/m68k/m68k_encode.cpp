@@ -639,13 +639,20 @@ std::int32_t get_number_checked(sized_expression& se, int range_code, const big_
   return v;
 }
 
-bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
+bool encode_constant_form(instruction& insn, const operand& op, register_encoding::kind_class what,
+                          char placement) {
   using namespace register_encoding;
-  const operand& op = insn.operands[index];
-  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
-  if (what != effective_address && what != immediate_field) return false;
-  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
   const std::int32_t v = op.disp.exp.number;
+  if (what == quick_field) {
+    if (v < 1 || v > 8 || placement != 'd') return false;
+    insn.words[0] = static_cast<std::uint16_t>(insn.words[0] | ((v == 8 ? 0 : v) << 9));
+    return true;
+  }
+  if (what == moveq_field) {
+    if (v < -128 || v > 127 || placement != 's') return false;
+    insn.words[0] = static_cast<std::uint16_t>(insn.words[0] | (static_cast<std::uint32_t>(v) & 0xff));
+    return true;
+  }
   const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
   const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
   const int total = insn.word_total;

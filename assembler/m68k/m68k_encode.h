@@ -101,7 +101,15 @@ void encode_operand(instruction& insn, int index, char kind, char placement);
 // 0..7 or 9..11 of word 0. Returns false, having changed nothing, for every
 // other operand, kind or placement.
 namespace register_encoding {
-enum kind_class : unsigned char { other, effective_address, address_field, data_field, immediate_field };
+enum kind_class : unsigned char {
+  other,
+  effective_address,
+  address_field,
+  data_field,
+  immediate_field,
+  quick_field,  // addq, subq: 1..8 at bits 9..11
+  moveq_field,  // moveq: -128..127 in the low byte
+};
 enum placement_class : unsigned char { unplaced, low_bits, move_destination, low_byte, bits_9_11 };
 struct tables {
   // By byte: a byte that is no kind or placement letter is other/unplaced.
@@ -116,6 +124,8 @@ struct tables {
     for (char k : std::string_view("+-Aa")) kinds[static_cast<unsigned char>(k)] = address_field;
     for (char k : std::string_view("DR")) kinds[static_cast<unsigned char>(k)] = data_field;
     for (char k : std::string_view("#^")) kinds[static_cast<unsigned char>(k)] = immediate_field;
+    kinds[static_cast<unsigned char>('Q')] = quick_field;
+    kinds[static_cast<unsigned char>('M')] = moveq_field;
     for (char p : std::string_view("sbwlfFxp")) ea_placements[static_cast<unsigned char>(p)] = low_bits;
     ea_placements[static_cast<unsigned char>('d')] = move_destination;
     field_placements[static_cast<unsigned char>('s')] = low_byte;
@@ -175,13 +185,28 @@ inline bool encode_register_operand(instruction& insn, int index, char kind, cha
 // displacement fits 16 bits, d(An,Xn) on the 68020 and later (the brief
 // extension word where the displacement fits a byte, else the full one with
 // a word or long displacement) and immediate data of a byte, word or long
-// instruction whose value is in the range of its size; and the immediate
+// instruction whose value is in the range of its size; the immediate
 // kinds' extension words of a byte, word or long, in range, while nothing
 // follows the opcode words (so that inserting them is appending, and no
-// request moves). The constant has no size suffix, so no message can come
-// of it, and no fixup is needed. Returns false, having changed nothing, for
-// every other operand, kind or placement, and when the words are full.
-bool encode_constant_operand(instruction& insn, int index, char kind, char placement);
+// request moves); and the quick numbers of addq and subq (1..8, 8 written
+// as 0) and moveq (-128..127) in their fields of word 0. The constant has
+// no size suffix, so no message can come of it, and no fixup is needed.
+// Returns false, having changed nothing, for every other operand, kind or
+// placement, and when the words are full.
+//
+// The kind and the constant are tested inline; encode_constant_form
+// encodes the rest (for a kind class other than other, address_field and
+// data_field, and a constant displacement without a size).
+bool encode_constant_form(instruction& insn, const operand& op, register_encoding::kind_class what,
+                          char placement);
+inline bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
+  using namespace register_encoding;
+  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
+  if (what == other || what == address_field || what == data_field) return false;
+  const operand& op = insn.operands[index];
+  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
+  return encode_constant_form(insn, op, what, placement);
+}
 
 // True on the 68000 and 68010 (no 32-bit displacements, scale factors or
 // full-format extension words).
