@@ -156,6 +156,20 @@ void encode_immediate_data(instruction& insn, operand& op, const big_snapshot& b
   }
 }
 
+// The kinds whose addresses may not be pc-relative ("~%&$?"), and the NUL
+// byte, as a search of that string would have it.
+bool excludes_pc_relative(char kind) {
+  switch (kind) {
+    case '~':
+    case '%':
+    case '&':
+    case '$':
+    case '?':
+    case '\0': return true;
+    default: return false;
+  }
+}
+
 // An absolute address: word, long, or (for a text symbol on the 68020 and
 // later) pc-relative with its size left to relaxation. Returns the field,
 // or -1 when the operand failed.
@@ -175,7 +189,7 @@ int encode_absolute(instruction& insn, operand& op, const big_snapshot& big, cha
         return 0x38;
       }
       if (!known && is_plain_symbol(e) && symbol_segment(e.add_symbol) == seg_text && !early_processor() &&
-          !no_jbsr_relax && !std::strchr("~%&$?", kind)) {
+          !no_jbsr_relax && !excludes_pc_relative(kind)) {
         note_frag_request(insn, e.add_symbol, e.number,
                           relax_state(relax_group_pcrel_abs, relax_size_undecided));
         return 0x3a;

@@ -332,6 +332,38 @@ TEST_F(m68k_ip_test, FragRequestsAndTheirStates) {
   EXPECT_EQ(words(insn), (w{0x60ff, 0, 0}));
 }
 
+// A text symbol where the address must be alterable (a destination, the
+// operand of clr or of a bit change) is not made pc-relative: it stays
+// absolute long, with a fixup, where a source may take the variable part.
+TEST_F(m68k_ip_test, AlterableTextAddressesStayAbsolute) {
+  symbol* text_label = symbol_lookup_or_create("text_label");
+  symbol_set_segment(text_label, seg_text);
+  selected_processors = cpu_68020 | fpu_68881 | mmu_68851;
+  struct alterable_case {
+    const char* statement;
+    w words;
+  };
+  const alterable_case cases[] = {
+      {"move.l %d0,text_label", {0x23c0, 0, 0}},    // mode 7 register 1 as destination
+      {"clr.l text_label", {0x42b9, 0, 0}},
+      {"addq.w #1,text_label", {0x5279, 0, 0}},
+      {"bset #1,text_label", {0x08f9, 0x0001, 0, 0}},
+  };
+  for (const alterable_case& c : cases) {
+    const instruction& insn = ip(c.statement);
+    ASSERT_EQ(insn.error, nullptr) << c.statement;
+    EXPECT_EQ(words(insn), c.words) << c.statement;
+    EXPECT_EQ(insn.frag_request_count, 0) << c.statement;
+    ASSERT_EQ(insn.reloc_request_count, 1) << c.statement;
+    EXPECT_EQ(insn.reloc_requests[0].width_letter, 'l') << c.statement;
+    EXPECT_EQ(insn.reloc_requests[0].byte_offset, 2 * (static_cast<int>(c.words.size()) - 2)) << c.statement;
+  }
+  // The same symbol as a source takes the variable part.
+  const instruction& source = ip("move.l text_label,%d0");
+  EXPECT_EQ(source.frag_request_count, 1);
+  EXPECT_EQ(words(source), (w{0x203a}));
+}
+
 TEST_F(m68k_ip_test, CoprocessorOperandIsInserted) {
   const instruction& insn = ip("fmove.x %fp0,%fp1");
   ASSERT_EQ(insn.error, nullptr);
