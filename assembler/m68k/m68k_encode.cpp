@@ -38,22 +38,6 @@ void cannot_deal(expression& e, int range_code) {
   make_constant(e, fallback);
 }
 
-// The range check of a constant; false when it is outside.
-bool in_range(std::int32_t v, int range_code) {
-  const auto u = static_cast<std::uint32_t>(v);
-  switch (range_code) {
-    case range_quick: return v >= 1 && v <= 8;
-    case range_3bits: return u <= 7;
-    case range_4bits: return u <= 15;
-    case range_bitfield: return u <= 32;
-    case range_7bits: return u <= 127;
-    case range_kfactor: return v >= -64 && v <= 63;
-    case range_byte: return v >= -128 && v <= 127;
-    case range_12bits: return u <= 4095;
-    default: return true;
-  }
-}
-
 std::uint16_t high_word(std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16); }
 std::uint16_t low_word(std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff); }
 
@@ -172,6 +156,20 @@ void encode_immediate_data(instruction& insn, operand& op, const big_snapshot& b
   }
 }
 
+// The kinds whose addresses may not be pc-relative ("~%&$?"), and the NUL
+// byte, as a search of that string would have it.
+bool excludes_pc_relative(char kind) {
+  switch (kind) {
+    case '~':
+    case '%':
+    case '&':
+    case '$':
+    case '?':
+    case '\0': return true;
+    default: return false;
+  }
+}
+
 // An absolute address: word, long, or (for a text symbol on the 68020 and
 // later) pc-relative with its size left to relaxation. Returns the field,
 // or -1 when the operand failed.
@@ -191,7 +189,7 @@ int encode_absolute(instruction& insn, operand& op, const big_snapshot& big, cha
         return 0x38;
       }
       if (!known && is_plain_symbol(e) && symbol_segment(e.add_symbol) == seg_text && !early_processor() &&
-          !no_jbsr_relax && !std::strchr("~%&$?", kind)) {
+          !no_jbsr_relax && !excludes_pc_relative(kind)) {
         note_frag_request(insn, e.add_symbol, e.number,
                           relax_state(relax_group_pcrel_abs, relax_size_undecided));
         return 0x3a;
@@ -610,7 +608,7 @@ void record_big(big_snapshot& out) {
   out.float_sign = acc.sign;
 }
 
-std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big) {
+std::int32_t get_number_checked(sized_expression& se, int range_code, const big_snapshot& big) {
   expression& e = se.exp;
   switch (e.op) {
     case expr_kind::absent:
@@ -621,7 +619,7 @@ std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot
       }
       break;
     case expr_kind::constant:
-      if (!in_range(e.number, range_code)) {
+      if (!in_number_range(e.number, range_code)) {
         if (range_code == range_quick) {
           report_warning("expression out of range: defaulting to 1");
           e.number = 1;
@@ -653,6 +651,123 @@ std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot
   if (se.size == 1 && (v < -255 || v > 255)) report_warning("expression doesn't fit in BYTE");
   if (se.size == 2 && (v < -65536 || v > 65535)) report_warning("expression doesn't fit in WORD");
   return v;
+}
+
+bool encode_constant_form(instruction& insn, const operand& op, register_encoding::kind_class what,
+                          char placement) {
+  using namespace register_encoding;
+  const std::int32_t v = op.disp.exp.number;
+  if (what == quick_field) {
+    if (v < 1 || v > 8 || placement != 'd') return false;
+    insn.words[0] = static_cast<std::uint16_t>(insn.words[0] | ((v == 8 ? 0 : v) << 9));
+    return true;
+  }
+  if (what == moveq_field) {
+    if (v < -128 || v > 127 || placement != 's') return false;
+    insn.words[0] = static_cast<std::uint16_t>(insn.words[0] | (static_cast<std::uint32_t>(v) & 0xff));
+    return true;
+  }
+  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
+  const auto high = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
+  const int total = insn.word_total;
+  if (what == immediate_field) {
+    if (total != insn.word_count || insn.reloc_request_count != 0 || insn.frag_request_count != 0) return false;
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        break;
+      case 'W':
+        if (v < -32768 || v > 32767 || total >= max_words) return false;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        return true;
+      default: return false;
+    }
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+    return true;
+  }
+  std::uint32_t w0 = insn.words[0];
+  const placement_class where = table.ea_placements[static_cast<unsigned char>(placement)];
+  auto install = [&](std::uint32_t ea) {
+    if (where == low_bits)
+      w0 |= ea;
+    else
+      w0 |= ((ea & 7) << 9) | (((ea >> 3) & 7) << 6);
+  };
+  if (op.mode == mode_disp) {
+    if (!is_addr_reg(op.reg) || !fits_16(v) || total >= max_words) return false;
+    if (where != low_bits && where != move_destination) return false;
+    install(static_cast<std::uint32_t>(40 + (op.reg - reg_a0)));
+    insn.words[total] = low;
+    insn.word_total = total + 1;
+  } else if (op.mode == mode_index) {
+    // A base address register and an index register; the 68000 and 68010
+    // have only the brief format and no scale factors, so they go the
+    // full way.
+    const std::int32_t ir = op.index_reg;
+    if (!is_addr_reg(op.reg) || ir < reg_d0 || ir > reg_a7 || early_processor()) return false;
+    if (where != low_bits && where != move_destination) return false;
+    std::uint32_t x = static_cast<std::uint32_t>(ir - reg_d0) << 12;
+    if (op.index_size == 0 || op.index_size == 3) x |= 0x800;
+    switch (op.index_scale) {
+      case 2: x |= 0x200; break;
+      case 4: x |= 0x400; break;
+      case 8: x |= 0x600; break;
+      default: break;
+    }
+    if (fits_8(v)) {
+      if (total >= max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x + (static_cast<std::uint32_t>(v) & 0xff));
+      insn.word_total = total + 1;
+    } else if (fits_16(v)) {
+      // Full format, base displacement a word.
+      if (total + 2 > max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x | 0x100 | (2 << 4));
+      insn.words[total + 1] = low;
+      insn.word_total = total + 2;
+    } else {
+      // Full format, base displacement a long.
+      if (total + 3 > max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(x | 0x100 | (3 << 4));
+      insn.words[total + 1] = high;
+      insn.words[total + 2] = low;
+      insn.word_total = total + 3;
+    }
+    install(static_cast<std::uint32_t>(48 + (op.reg - reg_a0)));
+  } else if (op.mode == mode_immediate) {
+    switch (placement) {
+      case 'b':
+        if (v < -255 || v > 255 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'w':
+        if (v < -65536 || v > 65535 || total >= max_words) return false;
+        insn.words[total] = low;
+        insn.word_total = total + 1;
+        break;
+      case 'l':
+        if (total + 2 > max_words) return false;
+        insn.words[total] = high;
+        insn.words[total + 1] = low;
+        insn.word_total = total + 2;
+        break;
+      default: return false;
+    }
+    install(0x3c);
+  } else {
+    return false;
+  }
+  insn.words[0] = static_cast<std::uint16_t>(w0);
+  return true;
 }
 
 void add_word(instruction& insn, std::uint16_t w) {

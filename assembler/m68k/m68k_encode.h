@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "assembler/m68k/m68k_insn.h"
+#include "assembler/m68k/registers.h"
 
 // Range codes of get_number: the range a constant must lie in, else a
 // warning and a default.
@@ -23,11 +24,45 @@ enum : int {
   range_any = 80,      // nothing checked; a floating-point value becomes its single-precision bits
 };
 
+// Whether a constant lies in the range of `range_code` (codes without a
+// range take every value).
+constexpr bool in_number_range(std::int32_t v, int range_code) {
+  const auto u = static_cast<std::uint32_t>(v);
+  switch (range_code) {
+    case range_quick: return v >= 1 && v <= 8;
+    case range_3bits: return u <= 7;
+    case range_4bits: return u <= 15;
+    case range_bitfield: return u <= 32;
+    case range_7bits: return u <= 127;
+    case range_kfactor: return v >= -64 && v <= 63;
+    case range_byte: return v >= -128 && v <= 127;
+    case range_12bits: return u <= 4095;
+    default: return true;
+  }
+}
+
 // The value of a sized expression for an operand, with the range check of
 // `range_code` and the size-suffix warnings. Known-bad values are replaced
 // (the expression becomes that constant) with a warning. `big` is the big
 // value parsed with the operand.
-std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big);
+std::int32_t get_number_checked(sized_expression& se, int range_code, const big_snapshot& big);
+// The same, with the usual cases tested inline: without a byte or word size
+// (whose checks may warn), a constant in its range, or a symbolic value of
+// a range code that takes any (only the ranged codes refuse one), is its
+// number, unchanged and without a message, exactly as get_number_checked
+// returns it. Absent and big values, and everything else, go the full way.
+inline std::int32_t get_number(sized_expression& se, int range_code, const big_snapshot& big) {
+  const expression& e = se.exp;
+  if (se.size != 1 && se.size != 2) {
+    if (e.op == expr_kind::constant) {
+      if (in_number_range(e.number, range_code)) return e.number;
+    } else if (e.op != expr_kind::absent && e.op != expr_kind::big &&
+               (range_code < range_quick || range_code > range_12bits)) {
+      return e.number;
+    }
+  }
+  return get_number_checked(se, range_code, big);
+}
 
 // The floating-point value of a snapshot, with storage for its digits.
 struct snapshot_float {
@@ -66,7 +101,15 @@ void encode_operand(instruction& insn, int index, char kind, char placement);
 // 0..7 or 9..11 of word 0. Returns false, having changed nothing, for every
 // other operand, kind or placement.
 namespace register_encoding {
-enum kind_class : unsigned char { other, effective_address, address_field, data_field };
+enum kind_class : unsigned char {
+  other,
+  effective_address,
+  address_field,
+  data_field,
+  immediate_field,
+  quick_field,  // addq, subq: 1..8 at bits 9..11
+  moveq_field,  // moveq: -128..127 in the low byte
+};
 enum placement_class : unsigned char { unplaced, low_bits, move_destination, low_byte, bits_9_11 };
 struct tables {
   // By byte: a byte that is no kind or placement letter is other/unplaced.
@@ -80,6 +123,9 @@ struct tables {
     for (char k : std::string_view("!`$%&*/;?@~|")) kinds[static_cast<unsigned char>(k)] = effective_address;
     for (char k : std::string_view("+-Aa")) kinds[static_cast<unsigned char>(k)] = address_field;
     for (char k : std::string_view("DR")) kinds[static_cast<unsigned char>(k)] = data_field;
+    for (char k : std::string_view("#^")) kinds[static_cast<unsigned char>(k)] = immediate_field;
+    kinds[static_cast<unsigned char>('Q')] = quick_field;
+    kinds[static_cast<unsigned char>('M')] = moveq_field;
     for (char p : std::string_view("sbwlfFxp")) ea_placements[static_cast<unsigned char>(p)] = low_bits;
     ea_placements[static_cast<unsigned char>('d')] = move_destination;
     field_placements[static_cast<unsigned char>('s')] = low_byte;
@@ -131,6 +177,35 @@ inline bool encode_register_operand(instruction& insn, int index, char kind, cha
   }
   insn.words[0] = static_cast<std::uint16_t>(w0);
   return true;
+}
+
+// The common forms with a constant, encoded exactly as encode_operand
+// encodes them but without its dispatch: in a general effective address of
+// word 0 (bits 0..5, or a move's destination at bits 6..11), d16(An) whose
+// displacement fits 16 bits, d(An,Xn) on the 68020 and later (the brief
+// extension word where the displacement fits a byte, else the full one with
+// a word or long displacement) and immediate data of a byte, word or long
+// instruction whose value is in the range of its size; the immediate
+// kinds' extension words of a byte, word or long, in range, while nothing
+// follows the opcode words (so that inserting them is appending, and no
+// request moves); and the quick numbers of addq and subq (1..8, 8 written
+// as 0) and moveq (-128..127) in their fields of word 0. The constant has
+// no size suffix, so no message can come of it, and no fixup is needed.
+// Returns false, having changed nothing, for every other operand, kind or
+// placement, and when the words are full.
+//
+// The kind and the constant are tested inline; encode_constant_form
+// encodes the rest (for a kind class other than other, address_field and
+// data_field, and a constant displacement without a size).
+bool encode_constant_form(instruction& insn, const operand& op, register_encoding::kind_class what,
+                          char placement);
+inline bool encode_constant_operand(instruction& insn, int index, char kind, char placement) {
+  using namespace register_encoding;
+  const kind_class what = table.kinds[static_cast<unsigned char>(kind)];
+  if (what == other || what == address_field || what == data_field) return false;
+  const operand& op = insn.operands[index];
+  if (op.disp.exp.op != expr_kind::constant || op.disp.size != 0) return false;
+  return encode_constant_form(insn, op, what, placement);
 }
 
 // True on the 68000 and 68010 (no 32-bit displacements, scale factors or

@@ -290,6 +290,36 @@ void run_directive(const opcode_variant& entry, char* operands) {
   *end = '\0';
 }
 
+// What the mnemonic scan does with a byte: the mnemonic ends at a blank, a
+// tab or the end of the statement; dots are counted, not packed.
+enum mnemonic_byte_class : unsigned char { mnemonic_letter, mnemonic_dot, mnemonic_end };
+struct mnemonic_byte_table {
+  mnemonic_byte_class classes[256] = {};
+  constexpr mnemonic_byte_table() {
+    classes[static_cast<unsigned char>('.')] = mnemonic_dot;
+    for (char end : {'\0', ' ', '\t'}) classes[static_cast<unsigned char>(end)] = mnemonic_end;
+  }
+};
+constexpr mnemonic_byte_table mnemonic_byte_classes;
+
+// The first variant of a mnemonic as written, looked up without its last
+// dot (the names that m68k_ip does not look up packed).
+const opcode_variant* lookup_without_last_dot(std::string_view written) {
+  const std::size_t dot = written.rfind('.');
+  if (dot == std::string_view::npos) return opcode_lookup(written);
+  const std::string_view before = written.substr(0, dot);
+  const std::string_view after = written.substr(dot + 1);
+  char name[32];
+  if (written.size() <= sizeof name) {
+    std::memcpy(name, before.data(), before.size());
+    std::memcpy(name + before.size(), after.data(), after.size());
+    return opcode_lookup({name, written.size() - 1});
+  }
+  std::string long_name(before);
+  long_name += after;
+  return opcode_lookup(long_name);
+}
+
 // Takes the variant's fixed words.
 void take_variant(instruction& insn, const opcode_variant& v) {
   insn.operand_spec = v.operand_spec;
@@ -330,46 +360,33 @@ void instruction_reset(instruction& insn) {
 void m68k_ip(instruction& insn, char* statement) {
   char* p = statement;
   if (*p == ' ') ++p;
-  // The mnemonic ends at the first blank, tab or the end of the statement.
-  // It is copied as it is scanned (a library copy costs more than these few
-  // letters), leaving out its last dot: move.l is looked up as "movel". A dot
-  // is left out when it is met and put back when another one follows.
+  // The mnemonic ends at the first blank, tab or the end of the statement,
+  // and is looked up without its last dot: move.l as "movel". Its letters
+  // are packed as they are scanned; a name of one dot at most and up to
+  // seven other bytes, the usual case, is looked up as packed.
   char* mnemonic = p;
-  char* dot = nullptr;
-  char short_name[32];
-  std::size_t copied = 0;
-  std::size_t dot_at = 0;  // where the left-out dot belongs in the copy
+  std::size_t shift = 0;  // 8 bits a byte packed
+  std::uint64_t packed = 0;
   for (;; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c <= ' ' && (c == '\0' || c == ' ' || c == '\t')) break;
-    if (c == '.') {
-      if (dot && copied < sizeof short_name) {
-        for (std::size_t i = copied; i > dot_at; --i) short_name[i] = short_name[i - 1];
-        short_name[dot_at] = '.';
-        ++copied;
-      }
-      dot = p;
-      dot_at = copied;
-      continue;
+    const mnemonic_byte_class what = mnemonic_byte_classes.classes[c];
+    if (what != mnemonic_letter) [[unlikely]] {
+      if (what == mnemonic_end) break;
+      continue;  // a dot
     }
-    if (copied < sizeof short_name) short_name[copied++] = static_cast<char>(c);
+    packed = pack_mnemonic_byte(packed, static_cast<char>(c), shift);
+    shift += 8;
   }
   const std::string_view written(mnemonic, static_cast<std::size_t>(p - mnemonic));
   if (written.empty()) {
     insn.error = "No operator";
     return;
   }
-
-  const opcode_variant* first;
-  if (!dot) {
-    first = opcode_lookup(written);
-  } else if (written.size() <= sizeof short_name) {
-    first = opcode_lookup(std::string_view(short_name, copied));
-  } else {
-    std::string name(written);
-    name.erase(static_cast<std::size_t>(dot - mnemonic), 1);
-    first = opcode_lookup(name);
-  }
+  const std::size_t letters = shift / 8;
+  const std::size_t dots = written.size() - letters;
+  const opcode_variant* first = dots <= 1 && letters >= 1 && letters <= packed_mnemonic_max
+                                    ? opcode_lookup_packed(pack_mnemonic_length(packed, letters))
+                                    : lookup_without_last_dot(written);
   if (!first) {
     insn.error = "Unknown operator";
     return;
@@ -467,7 +484,8 @@ void m68k_ip(instruction& insn, char* statement) {
   for (int i = 0; i < n; ++i) {
     const char kind = chosen->operand_spec[2 * i];
     const char placement = chosen->operand_spec[2 * i + 1];
-    if (encode_register_operand(insn, i, kind, placement)) continue;
+    if (encode_register_operand(insn, i, kind, placement) || encode_constant_operand(insn, i, kind, placement))
+      continue;
     encode_operand(insn, i, kind, placement);
     if (!insn.operand_error) insn.operand_error = insn.operands[i].error;
   }

@@ -1654,19 +1654,10 @@ std::vector<opcode_variant> loaded_variants;
 
 // The mnemonics found recently. The hash does not change between loads, so
 // a name maps to the same chain until the next load, which empties this
-// table. A name of up to seven bytes is kept packed into a word with its
-// length in the top byte; the table is direct-mapped (a name replaces the
-// one in its slot).
+// table. A name is kept packed (pack_mnemonic); the table is direct-mapped
+// (a name replaces the one in its slot).
 class recent_lookups {
  public:
-  static constexpr std::size_t max_length = 7;
-
-  static std::uint64_t key_of(std::string_view name) {
-    std::uint64_t key = static_cast<std::uint64_t>(name.size()) << 56;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
-    return key;
-  }
   const opcode_variant* find(std::uint64_t key) const {
     const entry& e = entries_[slot(key)];
     return e.key == key ? e.chain : nullptr;
@@ -1676,7 +1667,7 @@ class recent_lookups {
 
  private:
   struct entry {
-    std::uint64_t key = 0;  // 0: empty (no name has length 0 here)
+    std::uint64_t key = 0;  // 0: empty (no packed name has length 0)
     const opcode_variant* chain = nullptr;
   };
   static std::size_t slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 56); }
@@ -1775,13 +1766,33 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode) {
 
 const opcode_variant* opcode_lookup(std::string_view mnemonic) {
   if (!loaded_hash) return nullptr;
-  if (mnemonic.empty() || mnemonic.size() > recent_lookups::max_length)
+  if (mnemonic.empty() || mnemonic.size() > packed_mnemonic_max)
     return static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
-  const std::uint64_t key = recent_lookups::key_of(mnemonic);
-  if (const opcode_variant* chain = recent.find(key)) return chain;
-  const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), mnemonic));
-  if (chain) recent.remember(key, chain);
+  return opcode_lookup_packed(pack_mnemonic(mnemonic));
+}
+
+namespace {
+
+// A packed name not among the recent ones: the name is unpacked for the
+// hash, and remembered when it is found. Kept out of opcode_lookup_packed,
+// so that the look-up in the recent names needs no saved registers.
+[[gnu::noinline]] const opcode_variant* packed_lookup_in_hash(std::uint64_t packed) {
+  if (!loaded_hash) return nullptr;
+  const auto length = static_cast<std::size_t>(packed >> 56);
+  if (length == 0 || length > packed_mnemonic_max) return nullptr;  // no packed name
+  char name[packed_mnemonic_max];
+  for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>(packed >> (8 * i));
+  const auto* chain = static_cast<const opcode_variant*>(hash_lookup(loaded_hash.get(), {name, length}));
+  if (chain) recent.remember(packed, chain);
   return chain;
+}
+
+}  // namespace
+
+const opcode_variant* opcode_lookup_packed(std::uint64_t packed) {
+  // Before the first load the recent names are empty, as after every load.
+  if (const opcode_variant* chain = recent.find(packed)) return chain;
+  return packed_lookup_in_hash(packed);
 }
 
 const hash_table* opcode_hash() { return loaded_hash.get(); }

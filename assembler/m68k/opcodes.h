@@ -4,6 +4,7 @@
 // mnemonic column; and the opcode hash built from them at target start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -81,6 +82,28 @@ void opcode_hash_load(const opcode_sources& sources, bool mri_mode);
 // The first variant of a dot-less mnemonic (letter case as written), or null
 // when it is unknown or the hash is not loaded.
 const opcode_variant* opcode_lookup(std::string_view mnemonic);
+
+// A mnemonic of 1 to packed_mnemonic_max bytes packed into one word: byte i
+// of the name in bits 8i to 8i+7, the length in the top byte. The
+// instruction assembler packs the name as it scans the statement (byte i
+// added at shift 8i, pack_mnemonic_byte), and looks the word up without making the name a
+// string first.
+inline constexpr std::size_t packed_mnemonic_max = 7;
+constexpr std::uint64_t pack_mnemonic_byte(std::uint64_t packed, char c, std::size_t shift) {
+  // The shift is kept below 64 for longer names, whose packing is not used.
+  return packed | std::uint64_t{static_cast<unsigned char>(c)} << (shift & 63);
+}
+constexpr std::uint64_t pack_mnemonic_length(std::uint64_t bytes, std::size_t length) {
+  return bytes | static_cast<std::uint64_t>(length) << 56;
+}
+constexpr std::uint64_t pack_mnemonic(std::string_view mnemonic) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < mnemonic.size(); ++i) bytes = pack_mnemonic_byte(bytes, mnemonic[i], 8 * i);
+  return pack_mnemonic_length(bytes, mnemonic.size());
+}
+// opcode_lookup of the mnemonic packed in `packed` (length 1 to
+// packed_mnemonic_max): the same answer.
+const opcode_variant* opcode_lookup_packed(std::uint64_t packed);
 
 // The loaded hash itself (null before the first load).
 const hash_table* opcode_hash();

@@ -6,12 +6,16 @@
 // cannot reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "assembler/core/expr.h"
 #include "assembler/core/frags.h"
+#include "assembler/core/hash.h"
 #include "assembler/core/lex.h"
 #include "assembler/core/messages.h"
 #include "assembler/core/settings.h"
@@ -101,6 +105,26 @@ TEST_F(m68k_ip_test, MnemonicDots) {
       {std::string(32, 'x') + ".", "Unknown operator", {}},
       {std::string(20, '.') + std::string(20, 'x'), "Unknown operator", {}},
       {std::string(40, 'x') + ".l %d0", "Unknown operator", {}},
+      // Seven letters and a dot, and eight letters with or without one, on
+      // either side of the names looked up as a packed word. fmovem.x of
+      // all eight registers to -(sp) is f227 e0ff (mode 4, register 7;
+      // static list, predecrement); fmovecr.x #0,%fp1 is f200 5c80.
+      {"fmovem.x %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovemx %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovemx. %fp0-%fp7,-(%sp)", nullptr, {0xf227, 0xe0ff}},
+      {"fmovecr.x #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {"fmovecrx #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {".fmovecrx #0,%fp1", nullptr, {0xf200, 0x5c80}},
+      {"fmovecr.x. #0,%fp1", "Unknown operator", {}},
+      {"fmo.vem.x %fp0-%fp7,-(%sp)", "Unknown operator", {}},
+      {"fmovemxx %fp0-%fp7,-(%sp)", "Unknown operator", {}},
+      // A byte that is neither blank, tab nor dot belongs to the name.
+      {std::string("move\x01.l %d0,%d1"), "Unknown operator", {}},
+      {std::string("move\xff.l %d0,%d1"), "Unknown operator", {}},
+      {std::string("move\r.l %d0,%d1"), "Unknown operator", {}},
+      {"move.l\t%d0,%d1", nullptr, {0x2200}},
+      {"nop", nullptr, {0x4e71}},
+      {"n.op", nullptr, {0x4e71}},
   };
   for (const dot_case& c : cases) {
     const instruction& insn = ip(c.statement.c_str());
@@ -110,6 +134,82 @@ TEST_F(m68k_ip_test, MnemonicDots) {
       EXPECT_EQ(insn.error, nullptr) << c.statement;
     EXPECT_EQ(words(insn), c.words) << c.statement;
   }
+}
+
+// The mnemonic scan against the hash: every name of the tables, written
+// with a dot at every place, with two dots, in upper case and a byte longer
+// or shorter, and random names of letters and dots, as a statement without
+// operands. The statement names no entry ("Unknown operator") exactly when
+// the hash has none for the name without its last dot; otherwise it takes
+// the first variant of that entry that fits no operands (a coprocessor
+// instruction: only the inserted coprocessor operand), or fails with
+// another message when none does.
+TEST_F(m68k_ip_test, MnemonicsAreTheHashEntriesWithoutTheirLastDot) {
+  std::vector<std::string> names;
+  for (const opcode_entry& row : opcode_table()) names.emplace_back(row.mnemonic);
+  for (const opcode_alias& a : opcode_aliases()) names.emplace_back(a.alias);
+  for (const opcode_alias& a : unsigned_condition_aliases()) names.emplace_back(a.alias);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+
+  std::vector<std::string> statements;
+  for (const std::string& name : names) {
+    statements.push_back(name);
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+      std::string one = name;
+      one.insert(i, 1, '.');
+      statements.push_back(one);
+      for (std::size_t j = i + 1; j <= one.size(); j += 3) {
+        std::string two = one;
+        two.insert(j, 1, '.');
+        statements.push_back(two);
+      }
+    }
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    statements.push_back(upper);
+    statements.push_back(name + "x");
+    statements.push_back(name.substr(0, name.size() - 1) + "." + name.back());
+    statements.push_back(name.substr(0, name.size() - 1));
+  }
+  std::mt19937 random(68030);
+  const std::string letters = "abcdeflmnopqrstuvwx.";
+  for (int i = 0; i < 5000; ++i) {
+    std::string name(std::uniform_int_distribution<std::size_t>(1, 10)(random), '.');
+    for (char& c : name) c = letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+    statements.push_back(name);
+  }
+
+  int found = 0;
+  for (const std::string& statement : statements) {
+    std::string name = statement;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot, 1);
+    const auto* first = static_cast<const opcode_variant*>(hash_lookup(opcode_hash(), name));
+    if (first && !first->operand_spec) continue;  // a directive
+    const instruction& insn = ip(statement.c_str());
+    if (!first) {
+      EXPECT_STREQ(insn.error, "Unknown operator") << statement;
+      continue;
+    }
+    const bool coprocessor = first->operand_spec[0] == 'I';
+    const opcode_variant* expected = nullptr;
+    for (const opcode_variant* v = first; v && !expected; v = v->next_variant)
+      if (v->operand_count == (coprocessor ? 1 : 0) && (v->cpu_mask & selected_processors)) expected = v;
+    if (!expected) {
+      EXPECT_NE(insn.error, nullptr) << statement;
+      if (insn.error) EXPECT_STRNE(insn.error, "Unknown operator") << statement;
+      continue;
+    }
+    ++found;
+    ASSERT_EQ(insn.error, nullptr) << statement;
+    ASSERT_EQ(insn.word_total, expected->word_count) << statement;
+    // The coprocessor operand fills bits 9 to 11 of the first word.
+    const std::uint16_t field = coprocessor ? 0x0e00 : 0;
+    EXPECT_EQ(insn.words[0] & ~field, expected->opcode_bits >> 16) << statement;
+    if (expected->word_count == 2) EXPECT_EQ(insn.words[1], expected->opcode_bits & 0xffff) << statement;
+  }
+  // Names without operands the processor has (nop, rts, ...) were met.
+  EXPECT_GT(found, 100);
 }
 
 // An operand that fails its encoding keeps its message, and the record
@@ -230,6 +330,38 @@ TEST_F(m68k_ip_test, FragRequestsAndTheirStates) {
   const instruction& insn = ip("jra foo-bar");
   EXPECT_EQ(insn.frag_request_count, 0);
   EXPECT_EQ(words(insn), (w{0x60ff, 0, 0}));
+}
+
+// A text symbol where the address must be alterable (a destination, the
+// operand of clr or of a bit change) is not made pc-relative: it stays
+// absolute long, with a fixup, where a source may take the variable part.
+TEST_F(m68k_ip_test, AlterableTextAddressesStayAbsolute) {
+  symbol* text_label = symbol_lookup_or_create("text_label");
+  symbol_set_segment(text_label, seg_text);
+  selected_processors = cpu_68020 | fpu_68881 | mmu_68851;
+  struct alterable_case {
+    const char* statement;
+    w words;
+  };
+  const alterable_case cases[] = {
+      {"move.l %d0,text_label", {0x23c0, 0, 0}},    // mode 7 register 1 as destination
+      {"clr.l text_label", {0x42b9, 0, 0}},
+      {"addq.w #1,text_label", {0x5279, 0, 0}},
+      {"bset #1,text_label", {0x08f9, 0x0001, 0, 0}},
+  };
+  for (const alterable_case& c : cases) {
+    const instruction& insn = ip(c.statement);
+    ASSERT_EQ(insn.error, nullptr) << c.statement;
+    EXPECT_EQ(words(insn), c.words) << c.statement;
+    EXPECT_EQ(insn.frag_request_count, 0) << c.statement;
+    ASSERT_EQ(insn.reloc_request_count, 1) << c.statement;
+    EXPECT_EQ(insn.reloc_requests[0].width_letter, 'l') << c.statement;
+    EXPECT_EQ(insn.reloc_requests[0].byte_offset, 2 * (static_cast<int>(c.words.size()) - 2)) << c.statement;
+  }
+  // The same symbol as a source takes the variable part.
+  const instruction& source = ip("move.l text_label,%d0");
+  EXPECT_EQ(source.frag_request_count, 1);
+  EXPECT_EQ(words(source), (w{0x203a}));
 }
 
 TEST_F(m68k_ip_test, CoprocessorOperandIsInserted) {

@@ -4,10 +4,12 @@
 // operand shapes and on random operand records, under the settings the test
 // reads (quick optimisation, -S, the processor's control registers), gives
 // the same answer and leaves the same record (the register-list kinds
-// rewrite their operand). And the inline encoding of register operands
-// against encode_operand, over the same kinds and operands.
+// rewrite their operand). And the inline encoding of register operands and
+// of the common constant forms against encode_operand, over the same kinds
+// and operands, and get_number's inline cases against its full path.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -505,6 +507,253 @@ TEST_F(m68k_match, common_register_forms_take_the_inline_path) {
     EXPECT_TRUE(encode_register_operand(insn, 0, f.kind, f.placement)) << f.text;
     expect_same_encoding(op, f.kind, f.placement, 0x20000000, 0, f.text);
   }
+}
+
+
+// ---- Constant operands encoded inline against encode_operand.
+
+// The words, counts, requests and messages of an instruction record whose
+// operand `index` was encoded one way or the other.
+struct constant_encoding {
+  bool taken = false;
+  instruction insn;
+  int warnings = 0;
+  int errors = 0;
+};
+
+// Operand `op` as operand `index` of a record whose opcode words are
+// `opcode`, with `fixed` words of the variant, `total` words already made
+// and `requests` fixup requests noted, by the inline path and (when it takes
+// it) by encode_operand.
+void expect_same_constant_encoding(const operand& op, char kind, char placement, std::uint32_t opcode,
+                                   int index, int fixed, int total, int requests, const std::string& what) {
+  auto prepared = [&] {
+    constant_encoding e;
+    for (int i = 0; i < max_words; ++i)
+      e.insn.words[i] = static_cast<std::uint16_t>(i < total ? opcode >> (i % 2 ? 0 : 16) : 0);
+    e.insn.word_count = static_cast<std::int16_t>(fixed);
+    e.insn.word_total = total;
+    e.insn.operand_count = index + 1;
+    e.insn.operands[index] = op;
+    e.insn.reloc_request_count = requests;
+    for (int i = 0; i < requests; ++i) e.insn.reloc_requests[i].byte_offset = 2 * total - 2;
+    return e;
+  };
+  auto run = [&](constant_encoding& e, bool inline_way) {
+    const int warnings = warnings_so_far();
+    const int errors = errors_so_far();
+    if (inline_way)
+      e.taken = encode_constant_operand(e.insn, index, kind, placement);
+    else
+      encode_operand(e.insn, index, kind, placement);
+    e.warnings = warnings_so_far() - warnings;
+    e.errors = errors_so_far() - errors;
+  };
+  constant_encoding inline_way = prepared();
+  run(inline_way, true);
+  constant_encoding full_way = prepared();
+  const instruction& b = inline_way.insn;
+  if (!inline_way.taken) {
+    // Nothing changed.
+    const instruction& a = full_way.insn;
+    for (int i = 0; i < max_words; ++i) EXPECT_EQ(a.words[i], b.words[i]) << what << " word " << i;
+    EXPECT_EQ(a.word_total, b.word_total) << what;
+    EXPECT_TRUE(same_record(a.operands[index], b.operands[index])) << what;
+    return;
+  }
+  run(full_way, false);
+  const instruction& a = full_way.insn;
+  for (int i = 0; i < max_words; ++i) EXPECT_EQ(a.words[i], b.words[i]) << what << " word " << i;
+  EXPECT_EQ(a.word_total, b.word_total) << what;
+  EXPECT_EQ(a.word_count, b.word_count) << what;
+  EXPECT_EQ(a.reloc_request_count, b.reloc_request_count) << what;
+  for (int i = 0; i < a.reloc_request_count; ++i)
+    EXPECT_EQ(a.reloc_requests[i].byte_offset, b.reloc_requests[i].byte_offset) << what << " request " << i;
+  EXPECT_EQ(a.frag_request_count, b.frag_request_count) << what;
+  EXPECT_EQ(a.error, b.error) << what;
+  EXPECT_EQ(full_way.warnings, inline_way.warnings) << what;
+  EXPECT_EQ(full_way.errors, inline_way.errors) << what;
+  EXPECT_EQ(inline_way.warnings + inline_way.errors, 0) << what;
+  EXPECT_TRUE(same_record(a.operands[index], b.operands[index])) << what;
+}
+
+// The record shapes the inline path must tell apart: the usual one, an
+// extension word already made, the words nearly or quite full, a fixup
+// request already noted.
+struct record_shape {
+  int fixed;
+  int total;
+  int requests;
+};
+constexpr record_shape record_shapes[] = {{1, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, max_words - 1, 0},
+                                          {1, max_words - 2, 0}, {2, max_words, 0}, {1, 2, 1}};
+
+TEST_F(m68k_match, constant_operands_encode_inline_as_encode_operand_does) {
+  std::vector<operand> operands;
+  for (const char* text : {"-14963(%a1)", "(32767,%a0)", "(-32768,%sp)", "32768(%a2)", "-32769(%a3)",
+                           "0(%a4)", "12(%pc)", "5(%zpc)", "4.w(%a1)", "4:l(%a1)", "sym(%a1)", "#0", "#1",
+                           "#-1", "#255", "#256", "#-255", "#-256", "#65535", "#65536", "#-65536",
+                           "#-65537", "#32767", "#32768", "#-32768", "#-32769", "#0x7fffffff",
+                           "#-2147483648", "#8", "#9", "#-128", "#-129", "#127", "#128", "#sym", "#sym+4", "#3.5", "#0x123456789", "#5.w", "#5:l",
+                           "%d0", "(%a0)", "sym", "1234", "(1,%a0,%d1.w)", "(-128,%a1,%d7.l*8)",
+                           "(127,%a2,%a3.w*2)", "(128,%a3,%d0)", "(-129,%sp,%a7.l*4)", "(32767,%a4,%d1)",
+                           "(-32768,%a5,%d2.w)", "(32768,%a6,%d3)", "(0x12345678,%a0,%d4.l*2)",
+                           "(0,%a0,%d0)", "(%a0,%d0)", "(4,%pc,%d0)", "(4,%za0,%d0)", "(4,%a0,%zd0)",
+                           "(4.w,%a0,%d0)", "(4:l,%a0,%d0)", "(sym,%a0,%d0)", "([4,%a0],%d0)",
+                           "-14815(%a5,%d1.w*4)"})
+    if (operand op; parse(text, op)) operands.push_back(op);
+  // Random records of the two modes and their neighbours, with values at
+  // the edges of the ranges and random ones.
+  std::mt19937 random(68030);
+  const std::int32_t edges[] = {0,      1,      -1,     127,   128,    -128,  -129,        255,
+                                256,    -255,   -256,   32767, 32768,  -32768, -32769,     65535,
+                                65536,  -65536, -65537, 0x7fffffff, std::numeric_limits<std::int32_t>::min()};
+  const operand_mode modes[] = {mode_disp, mode_immediate, mode_absolute, mode_index, mode_index,
+                                mode_mem_preindexed, mode_addr_indirect};
+  const std::int32_t index_regs[] = {0, reg_d0, reg_d7, reg_a0, reg_a7, reg_a7 + 1, reg_zd0, reg_za0 + 7};
+  const expr_kind values[] = {expr_kind::constant, expr_kind::constant, expr_kind::constant, expr_kind::symbol,
+                              expr_kind::absent};
+  for (int i = 0; i < 300; ++i) {
+    operand op;
+    op.mode = modes[random() % std::size(modes)];
+    op.reg = static_cast<std::int32_t>(random() % (reg_za0 + 10));
+    op.index_reg = random() % 2 ? index_regs[random() % std::size(index_regs)]
+                                : static_cast<std::int32_t>(reg_d0 + random() % 16);
+    op.index_size = static_cast<std::int32_t>(random() % 4);
+    op.index_scale = static_cast<std::int32_t>(random() % 5 == 0 ? random() % 10 : 1 << (random() % 4));
+    op.disp.size = static_cast<std::int32_t>(random() % 4 == 0 ? random() % 4 : 0);
+    op.disp.exp.op = values[random() % std::size(values)];
+    op.disp.exp.number = random() % 2 ? edges[random() % std::size(edges)] : static_cast<std::int32_t>(random());
+    op.outer_disp.exp.op = expr_kind::absent;
+    operands.push_back(op);
+  }
+  const auto kinds = table_kinds();
+  int taken = 0;
+  // Messages are counted, not shown.
+  testing::internal::CaptureStderr();
+  // The index forms differ by processor.
+  for (unsigned cpu : {cpu_68020, cpu_68000})
+  for (auto [kind, placement] : kinds)
+    for (const operand& op : operands) {
+      select(cpu);
+      const std::uint32_t opcode = static_cast<std::uint32_t>(random());
+      const std::string what = "cpu " + std::to_string(cpu) + " kind " + kind + placement + " mode " +
+                               std::to_string(op.mode) +
+                               " reg " + std::to_string(op.reg) + " size " + std::to_string(op.disp.size) +
+                               " value " + std::to_string(op.disp.exp.number);
+      for (const record_shape& shape : record_shapes)
+        for (int index : {0, 1})
+          expect_same_constant_encoding(op, kind, placement, opcode, index, shape.fixed, shape.total,
+                                        shape.requests, what);
+      instruction probe;
+      probe.word_count = 1;
+      probe.word_total = 1;
+      probe.operands[0] = op;
+      taken += encode_constant_operand(probe, 0, kind, placement);
+    }
+  testing::internal::GetCapturedStderr();
+  EXPECT_GT(taken, 0);
+}
+
+// The common constant forms do take the inline path, with the words the
+// manual gives (the effective address field, then the extension words).
+TEST_F(m68k_match, common_constant_forms_take_the_inline_path) {
+  struct form {
+    const char* text;
+    char kind;
+    char placement;
+    std::uint16_t opcode;
+    std::vector<std::uint16_t> words;  // word 0 and the extension words
+  };
+  const form forms[] = {
+      {"-14963(%a1)", '*', 'w', 0x3800, {0x3829, 0xc58d}},       // move.w -14963(%a1),%d4
+      {"-14593(%a4)", '$', 'b', 0x0200, {0x022c, 0xc6ff}},       // and.b #n,-14593(%a4)
+      {"12(%a7)", '%', 'd', 0x2000, {0x2f40, 0x000c}},           // move.l d0,12(%sp)
+      {"#1520856339", '*', 'l', 0x2000, {0x203c, 0x5aa6, 0x6d13}},  // move.l #n,%d0
+      {"#-2", '*', 'b', 0x1000, {0x103c, 0xfffe}},               // move.b #-2,%d0
+      {"#-14778", '#', 'w', 0x0c40, {0x0c40, 0xc646}},           // cmpi.w #-14778
+      {"#11", '#', 'b', 0x0200, {0x0200, 0x000b}},               // andi.b #11
+      {"#-1", '#', 'l', 0x0680, {0x0680, 0xffff, 0xffff}},       // addi.l #-1
+      // Full format, word base displacement: lea -14815(%a5,%d1.w*4),%a3
+      {"-14815(%a5,%d1.w*4)", '!', 's', 0x47c0, {0x47f5, 0x1520, 0xc621}},
+      // move.l (1010,%a3,%d6.l*2),%d1
+      {"(1010,%a3,%d6.l*2)", '*', 'l', 0x2200, {0x2233, 0x6b20, 0x03f2}},
+      // Full format, long base displacement: move.l (0x12345,%a0,%d0.l),%d0
+      {"(0x12345,%a0,%d0.l)", '*', 'l', 0x2000, {0x2030, 0x0930, 0x0001, 0x2345}},
+      // Brief format: move.w (4,%a0,%d2.l),%d0 and move.l -2(%a1,%a2.w*8),%d0
+      {"(4,%a0,%d2.l)", '*', 'w', 0x3000, {0x3030, 0x2804}},
+      {"-2(%a1,%a2.w*8)", '*', 'l', 0x2000, {0x2031, 0xa6fe}},
+      // As a move's destination: move.l %d0,(8,%a6,%d1.l)
+      {"(8,%a6,%d1.l)", '%', 'd', 0x2000, {0x2d80, 0x1808}},
+      // addq.w #5,%a4; addq.l #8,%d0 (8 is written as 0); moveq #-121,%d0
+      {"#5", 'Q', 'd', 0x5040, {0x5a40}},
+      {"#8", 'Q', 'd', 0x5080, {0x5080}},
+      {"#-121", 'M', 's', 0x7000, {0x7087}},
+      {"#127", 'M', 's', 0x7200, {0x727f}},
+  };
+  select(cpu_68020);
+  for (const form& f : forms) {
+    operand op;
+    ASSERT_TRUE(parse(f.text, op)) << f.text;
+    instruction insn;
+    insn.words[0] = f.opcode;
+    insn.word_count = 1;
+    insn.word_total = 1;
+    insn.operands[0] = op;
+    ASSERT_TRUE(encode_constant_operand(insn, 0, f.kind, f.placement)) << f.text;
+    ASSERT_EQ(insn.word_total, static_cast<int>(f.words.size())) << f.text;
+    for (std::size_t i = 0; i < f.words.size(); ++i) EXPECT_EQ(insn.words[i], f.words[i]) << f.text << " " << i;
+    expect_same_constant_encoding(op, f.kind, f.placement, std::uint32_t{f.opcode} << 16, 0, 1, 1, 0, f.text);
+  }
+}
+
+// ---- get_number's inline cases against its full path.
+
+TEST_F(m68k_match, get_number_inline_cases_as_the_full_path) {
+  const int codes[] = {range_none,    range_quick, range_3bits, range_4bits, range_bitfield, range_7bits,
+                       range_kfactor, range_byte,  range_12bits, range_any};
+  const expr_kind kinds[] = {expr_kind::illegal, expr_kind::absent,   expr_kind::constant, expr_kind::symbol,
+                             expr_kind::register_, expr_kind::big, expr_kind::uminus,  expr_kind::multiply};
+  std::vector<std::int32_t> numbers = {0,    1,    -1,  7,     8,     9,      15,    16,     31,     32,
+                                       33,   63,   64,  -64,   -65,   127,    128,   -128,   -129,   255,
+                                       256,  -255, -256, 4095, 4096,  65535,  65536, -65536, -65537, 0x7fffffff,
+                                       std::numeric_limits<std::int32_t>::min()};
+  std::mt19937 random(68040);
+  for (int i = 0; i < 40; ++i) numbers.push_back(static_cast<std::int32_t>(random()));
+  const big_snapshot none;
+  int shortcuts = 0;
+  // Messages are counted, not shown.
+  testing::internal::CaptureStderr();
+  for (int code : codes)
+    for (expr_kind kind : kinds)
+      for (std::int32_t size = 0; size <= 3; ++size)
+        for (std::int32_t number : numbers) {
+          sized_expression se;
+          se.size = size;
+          se.exp.op = kind;
+          se.exp.number = number;
+          se.exp.add_symbol = kind == expr_kind::symbol ? &absolute_symbol : nullptr;
+          sized_expression inline_way = se;
+          sized_expression full_way = se;
+          auto counted = [&](auto&& call) {
+            const int before = warnings_so_far();
+            const std::int32_t v = call();
+            return std::pair{v, warnings_so_far() - before};
+          };
+          const auto a = counted([&] { return get_number(inline_way, code, none); });
+          const auto b = counted([&] { return get_number_checked(full_way, code, none); });
+          const std::string what = "code " + std::to_string(code) + " kind " +
+                                   std::to_string(static_cast<int>(kind)) + " size " + std::to_string(size) +
+                                   " number " + std::to_string(number);
+          EXPECT_EQ(a, b) << what;
+          EXPECT_EQ(inline_way.exp.op, full_way.exp.op) << what;
+          EXPECT_EQ(inline_way.exp.number, full_way.exp.number) << what;
+          EXPECT_EQ(inline_way.exp.add_symbol, full_way.exp.add_symbol) << what;
+          EXPECT_EQ(inline_way.size, full_way.size) << what;
+          shortcuts += a.second == 0 && inline_way.exp.op == se.exp.op;
+        }
+  testing::internal::GetCapturedStderr();
+  EXPECT_GT(shortcuts, 0);
 }
 
 }  // namespace

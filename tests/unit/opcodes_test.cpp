@@ -915,11 +915,32 @@ void expect_lookups_match_the_hash(const std::vector<std::string>& names, std::m
     for (const std::string& name : names) {
       const void* expected = hash_lookup(opcode_hash(), name);
       EXPECT_EQ(opcode_lookup(name), expected) << "`" << name << "' round " << round;
+      if (!name.empty() && name.size() <= packed_mnemonic_max)
+        EXPECT_EQ(opcode_lookup_packed(pack_mnemonic(name)), expected) << "`" << name << "' packed, round " << round;
     }
     std::vector<std::string> shuffled = names;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     for (const std::string& name : shuffled) EXPECT_EQ(opcode_lookup(name), hash_lookup(opcode_hash(), name)) << name;
   }
+}
+
+// The packed form: byte i of the name at bits 8i, the length in the top
+// byte; no packed word of length 0 or of more than seven bytes names a
+// mnemonic.
+TEST(opcode_hash, packed_mnemonics) {
+  static_assert(pack_mnemonic("a") == 0x0100000000000061u);
+  static_assert(pack_mnemonic("movel") == 0x0500006c65766f6du);
+  static_assert(pack_mnemonic("fmovemx") == 0x07786d65766f6d66u);
+  static_assert(pack_mnemonic(std::string_view("\0\xff", 2)) == 0x020000000000ff00u);
+  opcode_hash_load(false);
+  EXPECT_EQ(opcode_lookup_packed(pack_mnemonic("movel")), opcode_lookup("movel"));
+  EXPECT_NE(opcode_lookup_packed(pack_mnemonic("movel")), nullptr);
+  EXPECT_EQ(opcode_lookup_packed(0), nullptr);
+  // "movel" with a length of 0 or 8 in the top byte.
+  EXPECT_EQ(opcode_lookup_packed(0x0000006c65766f6du), nullptr);
+  EXPECT_EQ(opcode_lookup_packed(0x0800006c65766f6du), nullptr);
+  // "movel" with a length of 6 is "\0movel" in written order, no name.
+  EXPECT_EQ(opcode_lookup_packed(0x0600006c65766f6du), nullptr);
 }
 
 TEST(opcode_hash, remembered_lookups_are_the_hash_answers) {
