@@ -42,8 +42,9 @@ enum class expr_kind : unsigned char {
 };
 inline constexpr int expr_kind_count = 29;
 
+// The pointers first and the small fields together at the end, so that no
+// padding lies between fields: every symbol and operand holds one.
 struct expression {
-  expr_kind op = expr_kind::illegal;
   symbol* add_symbol = nullptr;
   symbol* op_symbol = nullptr;
   // constant: the value. symbol and operator kinds: the addend.
@@ -51,6 +52,7 @@ struct expression {
   // big_digits; < 0 a floating-point value in float_accumulator, minus the
   // lower-case type letter when one was written, else -1.
   std::int32_t number = 0;
+  expr_kind op = expr_kind::illegal;
   bool is_unsigned = false;
 };
 

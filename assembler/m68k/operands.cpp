@@ -362,10 +362,7 @@ void start_record(operand& op) {
 template <bool CommaEnds, bool Cleared>
 class direct_operand {
  public:
-  // Whether the register index may answer is asked once for the operand:
-  // nothing read before the value changes the symbol table.
-  explicit direct_operand(char* text)
-      : p_(text), known_registers_(register_index::recorded_valid()) {}
+  explicit direct_operand(char* text) : p_(text) {}
 
   // The end of the operand with `op` filled (reset first), or null.
   char* parse(operand& op) {
@@ -439,8 +436,15 @@ class direct_operand {
   }
 
   // A register name here (the lexer asks register_at too), or 0. Inlined
-  // at each place: the two-byte look is shorter than a call.
+  // at each place: the two-byte look is shorter than a call. Without a "%"
+  // (and with prefixes required) there is none, as register_at answers.
+  // Whether the register index may answer is asked once for the operand,
+  // at the first place where a name may be: nothing read before the value
+  // changes the symbol table, and operands without registers (#5, lbl)
+  // need not ask.
   [[gnu::always_inline]] std::int32_t register_here() {
+    if (*p_ != '%' && !reg_prefix_optional) return 0;
+    if (known_registers_ < 0) known_registers_ = register_index::recorded_valid() ? 1 : 0;
     const char* after;
     const std::int32_t reg = known_registers_ ? register_at_known(p_, &after)
                                               : register_at_general(p_, &after);
@@ -646,7 +650,8 @@ class direct_operand {
   }
 
   char* p_;
-  bool known_registers_;  // register_index::recorded_valid()
+  // register_index::recorded_valid() once asked (1 or 0), else -1.
+  signed char known_registers_ = -1;
   std::int32_t number_ = 0;  // an integer as the value: its constant
   bool negative_ = false;    // and whether a "-" came before it
   char* name_ = nullptr;  // a symbol name [name_, name_end_) as the value

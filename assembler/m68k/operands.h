@@ -45,12 +45,13 @@ struct operand {
   // Register list: bit n for register number n + 1 (d0..d7 bits 0..7, a0..a7
   // bits 8..15, fp0..fp7 bits 16..23), fpiar, fpsr, fpcr bits 24, 25, 26.
   std::uint32_t mask = 0;
-  // The message of the failure found for this operand (a later message of
-  // the parser replaces an earlier one), or null.
-  const char* error = nullptr;
   std::int32_t index_reg = 0;    // reg_zd0 after a parse when there is no index
   std::int32_t index_size = 0;   // 0 not given, 2 word, 3 long
   std::int32_t index_scale = 0;  // 1, 2, 4 or 8 after a parse
+  // The message of the failure found for this operand (a later message of
+  // the parser replaces an earlier one), or null. (After the six 32-bit
+  // fields: no padding before it.)
+  const char* error = nullptr;
   sized_expression disp;        // base displacement, immediate value, address
   sized_expression outer_disp;  // outer displacement of the memory-indirect modes
 };
