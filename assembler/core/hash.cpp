@@ -164,7 +164,10 @@ std::uint32_t hash_table::home_slot(std::string_view key) const {
   return hash_code(key) & mask_;
 }
 
-hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t code) const {
+// Inline in every caller: find_or_reserve, the hot one, spares the call and
+// the second look at the found slot's entry.
+[[gnu::always_inline]] inline hash_table::probe_result hash_table::probe(std::string_view key,
+                                                                       std::uint32_t code) const {
   auto* slots = const_cast<hash_slot*>(slots_.data());
   hash_slot* guard = slots + mask_ + 1;
   hash_slot* first_deleted = nullptr;
@@ -178,7 +181,7 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
         if (!first_deleted) first_deleted = slot;
       } else if (slot->code == code) {
         const hash_entry& e = entry_of(*slot);
-        if (e.length == length && same_key(e, key)) return {slot, true};
+        if (e.length == length && same_key(e, key)) return {slot, true, &e};
       }
     }
     slot = slots;
@@ -294,7 +297,7 @@ hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
   }
   probe_result found = probe(key, r.code);
   if (found.found) {
-    const hash_entry& entry = entry_of(*found.slot);
+    const hash_entry& entry = *found.entry;
     if (recent) *recent = {r.code, &entry};
     r.found = true;
     r.value = entry.value;

@@ -205,6 +205,7 @@ class hash_table {
   struct probe_result {
     hash_slot* slot;  // the key's slot, or the slot offered for it
     bool found;
+    const hash_entry* entry = nullptr;  // the key's entry when found
   };
   probe_result probe(std::string_view key, std::uint32_t code) const;
   // The entry of a present key in this table alone (not the pinned one), or
