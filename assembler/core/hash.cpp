@@ -210,7 +210,7 @@ std::uint32_t hash_table::home_slot(std::string_view key) const {
 }
 
 const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
-  if (pinned_)
+  if (may_be_pinned(code))
     if (const hash_entry* e = pinned_->find_here(key, code)) return e;
   if (!recent_) return find_here(key, code);
   recent_entry& recent = recent_[code & ((1u << recent_log) - 1)];
@@ -285,7 +285,7 @@ hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
   // As find: the pinned entries, then the recent ones, then the slots; but
   // the search of the slots is the insertion's, which also notes the slot
   // the key would take.
-  const hash_entry* e = pinned_ ? pinned_->find_here(key, r.code) : nullptr;
+  const hash_entry* e = may_be_pinned(r.code) ? pinned_->find_here(key, r.code) : nullptr;
   recent_entry* recent = recent_ ? &recent_[r.code & ((1u << recent_log) - 1)] : nullptr;
   if (!e && recent && recent->entry && recent->code == r.code &&
       recent->entry->length == r.length && same_key(*recent->entry, key))
@@ -359,7 +359,11 @@ void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
   new_pinned_version();
   for (std::uint32_t i = 0; i < entries_.size(); ++i)
-    if (const hash_entry& e = entries_[i]; e.key) pinned_->insert_entry(e, false);
+    if (const hash_entry& e = entries_[i]; e.key) {
+      pinned_->insert_entry(e, false);
+      const std::uint32_t bit = pinned_filter_bit(e.code);
+      pinned_filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
   entries_.clear();
   forget_recent();
   removed_ = 0;
