@@ -164,7 +164,10 @@ std::uint32_t hash_table::home_slot(std::string_view key) const {
   return hash_code(key) & mask_;
 }
 
-hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t code) const {
+// Inline in every caller: find_or_reserve, the hot one, spares the call and
+// the second look at the found slot's entry.
+[[gnu::always_inline]] inline hash_table::probe_result hash_table::probe(std::string_view key,
+                                                                       std::uint32_t code) const {
   auto* slots = const_cast<hash_slot*>(slots_.data());
   hash_slot* guard = slots + mask_ + 1;
   hash_slot* first_deleted = nullptr;
@@ -178,7 +181,7 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
         if (!first_deleted) first_deleted = slot;
       } else if (slot->code == code) {
         const hash_entry& e = entry_of(*slot);
-        if (e.length == length && same_key(e, key)) return {slot, true};
+        if (e.length == length && same_key(e, key)) return {slot, true, &e};
       }
     }
     slot = slots;
@@ -207,7 +210,7 @@ hash_table::probe_result hash_table::probe(std::string_view key, std::uint32_t c
 }
 
 const hash_entry* hash_table::find(std::string_view key, std::uint32_t code) const {
-  if (pinned_)
+  if (may_be_pinned(code))
     if (const hash_entry* e = pinned_->find_here(key, code)) return e;
   if (!recent_) return find_here(key, code);
   recent_entry& recent = recent_[code & ((1u << recent_log) - 1)];
@@ -282,7 +285,7 @@ hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
   // As find: the pinned entries, then the recent ones, then the slots; but
   // the search of the slots is the insertion's, which also notes the slot
   // the key would take.
-  const hash_entry* e = pinned_ ? pinned_->find_here(key, r.code) : nullptr;
+  const hash_entry* e = may_be_pinned(r.code) ? pinned_->find_here(key, r.code) : nullptr;
   recent_entry* recent = recent_ ? &recent_[r.code & ((1u << recent_log) - 1)] : nullptr;
   if (!e && recent && recent->entry && recent->code == r.code &&
       recent->entry->length == r.length && same_key(*recent->entry, key))
@@ -294,7 +297,7 @@ hash_table::reservation hash_table::find_or_reserve(std::string_view key) {
   }
   probe_result found = probe(key, r.code);
   if (found.found) {
-    const hash_entry& entry = entry_of(*found.slot);
+    const hash_entry& entry = *found.entry;
     if (recent) *recent = {r.code, &entry};
     r.found = true;
     r.value = entry.value;
@@ -356,7 +359,11 @@ void hash_table::pin_entries() {
   if (!pinned_) pinned_ = std::make_unique<hash_table>();
   new_pinned_version();
   for (std::uint32_t i = 0; i < entries_.size(); ++i)
-    if (const hash_entry& e = entries_[i]; e.key) pinned_->insert_entry(e, false);
+    if (const hash_entry& e = entries_[i]; e.key) {
+      pinned_->insert_entry(e, false);
+      const std::uint32_t bit = pinned_filter_bit(e.code);
+      pinned_filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
   entries_.clear();
   forget_recent();
   removed_ = 0;

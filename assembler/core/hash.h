@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -205,6 +206,7 @@ class hash_table {
   struct probe_result {
     hash_slot* slot;  // the key's slot, or the slot offered for it
     bool found;
+    const hash_entry* entry = nullptr;  // the key's entry when found
   };
   probe_result probe(std::string_view key, std::uint32_t code) const;
   // The entry of a present key in this table alone (not the pinned one), or
@@ -232,6 +234,18 @@ class hash_table {
   std::uint32_t used_ = 0;
   std::uint32_t removed_ = 0;  // removed entries still in entries_
   std::unique_ptr<hash_table> pinned_;  // null until pin_entries
+  // A bit for the top bits of the code of every key pinned so far: a clear
+  // bit tells, without searching the pinned table, that a key is not in it.
+  // Bits are never cleared (a removed key merely costs a search).
+  static constexpr unsigned pinned_filter_log = 12;
+  std::array<std::uint64_t, (std::size_t{1} << pinned_filter_log) / 64> pinned_filter_{};
+  static std::uint32_t pinned_filter_bit(std::uint32_t code) {
+    return code >> (32 - pinned_filter_log);
+  }
+  bool may_be_pinned(std::uint32_t code) const {
+    const std::uint32_t bit = pinned_filter_bit(code);
+    return (pinned_filter_[bit / 64] >> (bit % 64)) & 1;
+  }
   // The entries found or made last, by the low bits of their codes: a name
   // is mostly used again soon after it was last used (a label referred to
   // near where it is defined), and then a large table answers without

@@ -13,11 +13,11 @@ namespace {
 
 constexpr std::array<unsigned char, 256> initial_lex_type() {
   std::array<unsigned char, 256> t{};
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = lex_name | lex_begin_name;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = lex_name | lex_begin_name | lex_name_unfolded;
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = lex_name | lex_begin_name | lex_upper;
-  for (int c = '0'; c <= '9'; ++c) t[c] = lex_name;
-  for (unsigned char c : {'$', '.', '_'}) t[c] = lex_name | lex_begin_name;
-  t[1] = lex_label_marker;
+  for (int c = '0'; c <= '9'; ++c) t[c] = lex_name | lex_name_unfolded;
+  for (unsigned char c : {'$', '.', '_'}) t[c] = lex_name | lex_begin_name | lex_name_unfolded;
+  t[1] = lex_label_marker | lex_name_unfolded;
   return t;
 }
 
@@ -45,7 +45,7 @@ std::array<unsigned char, 256> end_of_statement_table = initial_end_of_statement
 const std::array<unsigned char, 256> hex_value = initial_hex_value();
 
 void lex_set_mri_names(bool on) {
-  lex_type[static_cast<unsigned char>('?')] = on ? lex_name | lex_begin_name : 0;
+  lex_type[static_cast<unsigned char>('?')] = on ? lex_name | lex_begin_name | lex_name_unfolded : 0;
 }
 
 namespace {
@@ -124,13 +124,13 @@ char read_symbol_name() {
 
 char read_symbol_name(bool* upper_case_seen) {
   char* p = input_pos;
-  unsigned classes = 0;
-  for (;; ++p) {
-    const unsigned type = lex_type[static_cast<unsigned char>(*p)];
-    if (!(type & (lex_name | lex_label_marker))) break;
-    classes |= type;
-  }
-  *upper_case_seen = (classes & lex_upper) != 0;
+  // To the end of the name or its first upper-case letter, which is rare:
+  // from there the rest of the name is scanned as by the plain reader.
+  while (lex_type[static_cast<unsigned char>(*p)] & lex_name_unfolded) ++p;
+  const bool upper = lex_type[static_cast<unsigned char>(*p)] & lex_upper;
+  if (upper)
+    while (lex_type[static_cast<unsigned char>(*p)] & (lex_name | lex_label_marker)) ++p;
+  *upper_case_seen = upper;
   char saved = *p;
   *p = '\0';
   input_pos = p;

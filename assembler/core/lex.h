@@ -19,6 +19,9 @@ enum : unsigned char {
   lex_begin_name = 2,    // may start a name
   lex_upper = 4,         // an upper-case letter (A-Z)
   lex_label_marker = 8,  // byte 1, the marker inside generated local-label names
+  // A byte a name goes on with and which needs no case folding: the name
+  // characters other than A-Z, and the label marker.
+  lex_name_unfolded = 16,
 };
 
 // By byte: name characters ("$", ".", "_", letters, digits; "?" too in MRI

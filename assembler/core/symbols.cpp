@@ -206,15 +206,10 @@ symbol* define_label_here(std::string_view name) {
   if (name.empty() || name[0] != 'L') local_dollar_clear();
   const std::int32_t here = frag_offset_now();
   // One search of the index finds the symbol or the place for a new one.
-  hash_table::reservation r;
-  symbol* sym = nullptr;
+  // (Made in place, not assigned: the reservation is not copied.)
   const bool reserved = symbol_index != nullptr;
-  if (reserved) {
-    r = find_or_reserve(name);
-    sym = static_cast<symbol*>(r.value);
-  } else {
-    sym = symbol_lookup(name);
-  }
+  const hash_table::reservation r = reserved ? find_or_reserve(name) : hash_table::reservation{};
+  symbol* sym = reserved ? static_cast<symbol*>(r.value) : symbol_lookup(name);
   if (sym) {
     if (symbol_is_defined(sym)) {
       // The same label again at the same place is harmless.

@@ -62,20 +62,24 @@ TEST(lex, end_of_statement_search) {
 // Both name readers end at the first byte that is neither a name character
 // nor the label marker byte 1, replace it by a NUL and return it; the one
 // that notes upper case notes exactly the names with a letter A-Z.
+// In both MRI states ("?" a name character or not).
 TEST(lex, name_reading_notes_upper_case) {
   const std::vector<std::string> texts = {
       "move.l %d0,%d1", "MOVE.L %d0", "Move", "moveZ:", "L12345:", ".L3\1\2", "a\1B c",
-      "@x", "", "_$.9 ", "abc[", std::string("x\0Y", 3), "zZ",
+      "@x", "", "_$.9 ", "abc[", std::string("x\0Y", 3), "zZ", "a?b", "A?b?", "?Q",
   };
   std::mt19937 random(4711);
   std::vector<std::string> all = texts;
-  const char alphabet[] = {'a', 'Z', 'A', 'z', '.', '$', '_', '1', '\1', ' ', ':', '[', '@', '`'};
-  for (int i = 0; i < 200; ++i) {
+  const char alphabet[] = {'a', 'Z', 'A', 'z', '.', '$', '_', '1', '\1',
+                           ' ', ':', '[', '@', '`', '?', '\2'};
+  for (int i = 0; i < 400; ++i) {
     std::string t(random() % 12, 'a');
     for (char& c : t) c = alphabet[random() % sizeof alphabet];
     all.push_back(t);
   }
-  for (const std::string& t : all) {
+  for (const bool mri : {false, true}) {
+    lex_set_mri_names(mri);
+    for (const std::string& t : all) {
     std::string plain = t + '\n';
     std::string noting = plain;
     input_pos = plain.data();
@@ -98,7 +102,28 @@ TEST(lex, name_reading_notes_upper_case) {
     for (std::ptrdiff_t i = 0; i < plain_end; ++i)
       if (t[static_cast<std::size_t>(i)] >= 'A' && t[static_cast<std::size_t>(i)] <= 'Z') has_upper = true;
     EXPECT_EQ(upper, has_upper) << t;
+    }
   }
+  lex_set_mri_names(false);
+}
+
+// Every byte by its classes, in both MRI states: a name goes on with a byte
+// without case folding exactly when the byte is a name character other than
+// A-Z, or the label marker.
+TEST(lex, unfolded_name_bytes_are_the_name_bytes_but_upper_case) {
+  for (const bool mri : {false, true}) {
+    lex_set_mri_names(mri);
+    for (int c = 0; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      const bool name_goes_on = is_name_char(byte) || c == 1;
+      const bool upper = c >= 'A' && c <= 'Z';
+      EXPECT_EQ((lex_type[static_cast<unsigned char>(c)] & lex_name_unfolded) != 0,
+                name_goes_on && !upper)
+          << c << " mri " << mri;
+      EXPECT_EQ(is_name_char('?'), mri);
+    }
+  }
+  lex_set_mri_names(false);
 }
 
 // A character the target adds ends statements too (the search then goes
