@@ -260,7 +260,13 @@ void order_symbol_table() {
   // symbols ahead of the walk.
   constexpr std::size_t symbol_lookahead = 16;
   constexpr std::size_t frag_lookahead = 8;
-  for (std::size_t i = 0; read_chain(i + symbol_lookahead + 1), i < work.size(); ++i) {
+  read_chain(symbol_lookahead + 1);
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    // One more of the old chain for each symbol walked.
+    if (unread && work.size() <= i + symbol_lookahead) {
+      work.push_back(unread);
+      unread = unread->next;
+    }
     if (i + symbol_lookahead < work.size())
       if (const symbol* later = work[i + symbol_lookahead]) prefetch_symbol(later);
     if (i + frag_lookahead < work.size())
