@@ -12,22 +12,25 @@
 #include "assembler/core/symbols.h"
 
 struct fixup {
+  // The fields are ordered so the record packs into 64 bytes without holes:
+  // a large source has one for most of its instructions.
   signed char pcrel_adjust = 0;  // target correction of the pc-relative base
   unsigned char fx_size = 0;     // bytes of the field: 1, 2 or 4
   unsigned pcrel : 1 = 0;
   unsigned im_disp : 2 = 0;
   unsigned tcbit : 1 = 0;  // 4-byte field: negated relocation
   unsigned done : 1 = 0;   // set by the object writer when no relocation is needed
-  ::frag* frag = nullptr;
   std::int32_t where = 0;  // offset of the field in the frag's bytes
+  ::frag* frag = nullptr;
   symbol* add_symbol = nullptr;
   symbol* sub_symbol = nullptr;
-  std::int32_t offset = 0;
   fixup* next = nullptr;  // next fixup of the same segment
-  std::int32_t addnumber = 0;  // scratch of the target's field patcher
   const char* file = nullptr;  // source position at creation
+  std::int32_t offset = 0;
+  std::int32_t addnumber = 0;  // scratch of the target's field patcher
   unsigned line = 0;
 };
+static_assert(sizeof(void*) != 8 || sizeof(fixup) == 64, "fixup records pack into 64 bytes");
 
 // The fixups of one section in creation order.
 struct fixup_chain {

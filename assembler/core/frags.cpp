@@ -182,11 +182,10 @@ void frag_new(std::int32_t var_size) {
   if (current_subsection->last_frag != current_frag) internal_assert_failure("frags", 117, "frag_new");
   current_frag->fixed_size = frag_offset_now() - var_size;
   if (current_frag->kind == frag_dummy) internal_assert_failure("frags", 122, "frag_new");
-  memory_pool& pool = current_subsection->pool;
-  pool.finish();
   if (!current_subsection->last_frag) internal_assert_failure("frags", 130, "frag_new");
   if (current_subsection->last_frag != current_frag) internal_assert_failure("frags", 131, "frag_new");
-  frag* f = frag_alloc(pool);
+  // frag_alloc closes the frag's bytes as the pool's open object.
+  frag* f = frag_alloc(current_subsection->pool);
   current_frag->next = f;
   current_subsection->last_frag = f;
   current_frag = f;

@@ -227,20 +227,31 @@ void order_symbol_table() {
     section_table_entry(seg).section_symbol = sym;
   }
 
+  // The old chain, read into `work` a little ahead of the walk: each link
+  // is a load that waits for memory, and taken there the wait overlaps
+  // with the work on the symbols before it. The walk changes no links, so
+  // the old chain keeps the order the walk started with until the new
+  // chain is made.
   std::vector<symbol*> work;
-  for (symbol* sym = symbol_root; sym; sym = sym->next) work.push_back(sym);
+  symbol* unread = symbol_root;
+  // Reads the old chain until `work` holds n symbols or all of it.
+  auto read_chain = [&](std::size_t n) {
+    for (; unread && work.size() < n; unread = unread->next) work.push_back(unread);
+  };
   // Where each symbol stands in the walk, wanted only when a record is
   // merged into the real symbol of its name, which is rare: made at the
-  // first merge from the order the walk started with.
-  const std::vector<symbol*> start_order = work;
+  // first merge by following the old chain again.
   std::unordered_map<symbol*, std::size_t> position;
   auto positions = [&]() -> std::unordered_map<symbol*, std::size_t>& {
     if (position.empty()) {
-      position.reserve(start_order.size());
-      for (std::size_t k = 0; k < start_order.size(); ++k) position[start_order[k]] = k;
+      std::size_t k = 0;
+      for (symbol* sym = symbol_root; sym; sym = sym->next) position[sym] = k++;
     }
     return position;
   };
+  // The symbols of the old chain left out of the new one: their links are
+  // cleared when the new chain is made.
+  std::vector<symbol*> dropped;
 
   std::int32_t index = 0;
   st.last_file_index = 0;
@@ -249,7 +260,13 @@ void order_symbol_table() {
   // symbols ahead of the walk.
   constexpr std::size_t symbol_lookahead = 16;
   constexpr std::size_t frag_lookahead = 8;
+  read_chain(symbol_lookahead + 1);
   for (std::size_t i = 0; i < work.size(); ++i) {
+    // One more of the old chain for each symbol walked.
+    if (unread && work.size() <= i + symbol_lookahead) {
+      work.push_back(unread);
+      unread = unread->next;
+    }
     if (i + symbol_lookahead < work.size())
       if (const symbol* later = work[i + symbol_lookahead]) prefetch_symbol(later);
     if (i + frag_lookahead < work.size())
@@ -261,6 +278,7 @@ void order_symbol_table() {
     if (sym->mri_common) {
       if (c.sclass == coff_class_external)
         report_error("%s: global symbols not supported in common sections", name_of(sym));
+      dropped.push_back(sym);
       work[i] = nullptr;
       continue;
     }
@@ -289,6 +307,9 @@ void order_symbol_table() {
         symbol* real = case_sensitive && sym->indexed ? sym : symbol_lookup(c.name ? c.name : "");
         if (real && real != sym) {
           merge_symbol_info(sym, real);
+          // The record itself leaves the chain: its place, if any, goes to
+          // the real symbol.
+          dropped.push_back(sym);
           auto& place = positions();
           auto at = place.find(real);
           if (at != place.end() && at->second < i) {
@@ -296,7 +317,10 @@ void order_symbol_table() {
             work[i] = nullptr;
             continue;
           }
-          if (at != place.end()) work[at->second] = nullptr;
+          if (at != place.end()) {
+            read_chain(at->second + 1);
+            work[at->second] = nullptr;
+          }
           work[i] = real;
           place[real] = i;
           sym = real;
@@ -347,6 +371,7 @@ void order_symbol_table() {
     const coff_entry& p = sym->coff;
     const bool section_sym = p.obj_flags & is_section_symbol;
     if (p.obj_flags & not_written) {
+      dropped.push_back(sym);
       work[i] = nullptr;
     } else if (is_global_class(p.sclass) && !section_sym && is_undefined_external(sym)) {
       st.undefined_externals.push_back(sym);
@@ -376,10 +401,9 @@ void order_symbol_table() {
     give_string_offset(sym);
     chain.push_back(sym);
   }
-  // Symbols dropped from the chain are unlinked entirely. The old chain
-  // holds the symbols in the order the walk started with, so they are
-  // unlinked from that list instead of by following the links.
-  for (symbol* sym : start_order) sym->next = sym->prev = nullptr;
+  // Symbols dropped from the chain are unlinked entirely; appending sets
+  // both links of every symbol of the new chain.
+  for (symbol* sym : dropped) sym->next = sym->prev = nullptr;
   symbol_root = symbol_last = nullptr;
   // The new chain and its final numbering in one walk; the tag links come
   // after it (a tag may follow its user).

@@ -587,6 +587,57 @@ TEST_F(coff_writer_test, debug_record_merges_into_the_real_symbol) {
   EXPECT_EQ(x.aux[0].sym.tag_index, 4u);
 }
 
+// A .def record and the label of its name become one entry, which stands
+// where the first of the two stood; the record leaves the chain. The gaps
+// reach past the few symbols the writer reads ahead of its walk, and a local
+// label left out of the table stands among the others.
+TEST_F(coff_writer_test, debug_record_and_label_merge_at_any_distance) {
+  struct merge_case {
+    bool record_first;
+    int gap;  // labels between the record and the label
+  };
+  const merge_case cases[] = {{true, 0}, {true, 1}, {true, 40}, {false, 0}, {false, 40}};
+  for (const merge_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record first " << c.record_first << ", gap " << c.gap);
+    TearDown();
+    SetUp();
+    symbol* rec = nullptr;
+    auto make_record = [&] {
+      rec = symbol_make_chained("x", seg_unknown, 0, &zero_frag);
+      rec->coff.sclass = 3;
+      rec->coff.type = 4;
+    };
+    if (c.record_first) make_record(); else label("x");
+    std::vector<std::string> expected{".file", "x"};
+    symbol* local = nullptr;
+    for (int k = 0; k < c.gap; ++k) {
+      emit({0, 0});
+      if (k == c.gap / 2) local = label(".Lskip");
+      expected.push_back("f" + std::to_string(k));
+      label(expected.back().c_str());
+    }
+    emit({0, 0});
+    if (c.record_first) label("x"); else make_record();
+    emit({0, 0});
+    write();
+
+    for (const char* s : {".text", ".data", ".bss"}) expected.emplace_back(s);
+    EXPECT_EQ(symbol_names(), expected);
+    const coff_symbol_data& x = sym("x");
+    EXPECT_EQ(x.entry.sclass, 3);
+    EXPECT_EQ(x.entry.type, 4);
+    // Two bytes per gap label before it when it comes second.
+    EXPECT_EQ(x.entry.value, c.record_first ? 2u * static_cast<unsigned>(c.gap) + 2 : 0u);
+    // What left the chain is unlinked.
+    EXPECT_EQ(rec->next, nullptr);
+    EXPECT_EQ(rec->prev, nullptr);
+    if (local) {
+      EXPECT_EQ(local->next, nullptr);
+      EXPECT_EQ(local->prev, nullptr);
+    }
+  }
+}
+
 TEST_F(coff_writer_test, global_in_mri_common_section_is_dropped) {
   symbol* common = symbol_lookup_or_create("blk");
   symbol* g = symbol_make_chained("glob_in_common", seg_unknown, 0, &zero_frag);
