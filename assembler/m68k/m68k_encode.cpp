@@ -653,6 +653,39 @@ std::int32_t get_number_checked(sized_expression& se, int range_code, const big_
   return v;
 }
 
+namespace {
+
+// Appends constant v as the extension words of immediate data of size
+// `size` ('b', 'w', 'W' or 'l') where it is in that size's range and the
+// words fit; false (nothing written) otherwise.
+bool append_constant_words(instruction& insn, char size, std::int32_t v) {
+  const int total = insn.word_total;
+  const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xffff);
+  switch (size) {
+    case 'b':
+      if (v < -255 || v > 255 || total >= max_words) return false;
+      break;
+    case 'w':
+      if (v < -65536 || v > 65535 || total >= max_words) return false;
+      break;
+    case 'W':
+      if (v < -32768 || v > 32767 || total >= max_words) return false;
+      break;
+    case 'l':
+      if (total + 2 > max_words) return false;
+      insn.words[total] = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16);
+      insn.words[total + 1] = low;
+      insn.word_total = total + 2;
+      return true;
+    default: return false;
+  }
+  insn.words[total] = low;
+  insn.word_total = total + 1;
+  return true;
+}
+
+}  // namespace
+
 bool encode_constant_form(instruction& insn, const operand& op, register_encoding::kind_class what,
                           char placement) {
   using namespace register_encoding;
@@ -672,27 +705,7 @@ bool encode_constant_form(instruction& insn, const operand& op, register_encodin
   const int total = insn.word_total;
   if (what == immediate_field) {
     if (total != insn.word_count || insn.reloc_request_count != 0 || insn.frag_request_count != 0) return false;
-    switch (placement) {
-      case 'b':
-        if (v < -255 || v > 255 || total >= max_words) return false;
-        break;
-      case 'w':
-        if (v < -65536 || v > 65535 || total >= max_words) return false;
-        break;
-      case 'W':
-        if (v < -32768 || v > 32767 || total >= max_words) return false;
-        break;
-      case 'l':
-        if (total + 2 > max_words) return false;
-        insn.words[total] = high;
-        insn.words[total + 1] = low;
-        insn.word_total = total + 2;
-        return true;
-      default: return false;
-    }
-    insn.words[total] = low;
-    insn.word_total = total + 1;
-    return true;
+    return append_constant_words(insn, placement, v);
   }
   std::uint32_t w0 = insn.words[0];
   const placement_class where = table.ea_placements[static_cast<unsigned char>(placement)];
@@ -743,25 +756,7 @@ bool encode_constant_form(instruction& insn, const operand& op, register_encodin
     }
     install(static_cast<std::uint32_t>(48 + (op.reg - reg_a0)));
   } else if (op.mode == mode_immediate) {
-    switch (placement) {
-      case 'b':
-        if (v < -255 || v > 255 || total >= max_words) return false;
-        insn.words[total] = low;
-        insn.word_total = total + 1;
-        break;
-      case 'w':
-        if (v < -65536 || v > 65535 || total >= max_words) return false;
-        insn.words[total] = low;
-        insn.word_total = total + 1;
-        break;
-      case 'l':
-        if (total + 2 > max_words) return false;
-        insn.words[total] = high;
-        insn.words[total + 1] = low;
-        insn.word_total = total + 2;
-        break;
-      default: return false;
-    }
+    if (placement == 'W' || !append_constant_words(insn, placement, v)) return false;
     install(0x3c);
   } else {
     return false;

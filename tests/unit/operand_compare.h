@@ -90,41 +90,6 @@ inline void expect_same_parse(const std::string& text) {
   expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
 }
 
-// Splits an operand field into operands one by one, as the instruction
-// assembler does, both with the fast paths and without, and compares each
-// step: where the next operand begins, the record and the messages.
-inline void expect_same_split(const std::string& field) {
-  std::vector<char> fast_text(field.begin(), field.end()), full_text(field.begin(), field.end());
-  fast_text.push_back('\0');
-  full_text.push_back('\0');
-  char* fast_at = fast_text.data();
-  char* full_at = full_text.data();
-  const std::string what = "field `" + field + "'";
-  for (int n = 0; *full_at && n < 8; ++n) {
-    operand fast_op{}, full_op{};
-    messages.clear();
-    full_at = operand_split_full(full_at, full_op);
-    const std::vector<std::string> full_messages = messages;
-    messages.clear();
-    fast_at = operand_split(fast_at, fast_op);
-    ASSERT_EQ(full_at - full_text.data(), fast_at - fast_text.data()) << what << " operand " << n;
-    EXPECT_EQ(full_messages, messages) << what;
-    EXPECT_EQ(full_op.error == nullptr, fast_op.error == nullptr) << what;
-    if (full_op.error && fast_op.error) EXPECT_STREQ(full_op.error, fast_op.error) << what;
-    if (full_op.error) break;
-    EXPECT_EQ(full_op.mode, fast_op.mode) << what;
-    EXPECT_EQ(full_op.reg, fast_op.reg) << what;
-    EXPECT_EQ(full_op.mask, fast_op.mask) << what;
-    EXPECT_EQ(full_op.index_reg, fast_op.index_reg) << what;
-    EXPECT_EQ(full_op.index_size, fast_op.index_size) << what;
-    EXPECT_EQ(full_op.index_scale, fast_op.index_scale) << what;
-    expect_same_expression(full_op.disp, fast_op.disp, what + " disp");
-    expect_same_expression(full_op.outer_disp, fast_op.outer_disp, what + " outer");
-  }
-  EXPECT_STREQ(full_text.data(), field.c_str()) << what;
-  EXPECT_STREQ(fast_text.data(), field.c_str()) << what;
-}
-
 // Every field of two records, the error texts by their contents.
 inline void expect_same_record(const operand& a, const operand& b, const std::string& what) {
   EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
@@ -141,33 +106,47 @@ inline void expect_same_record(const operand& a, const operand& b, const std::st
   expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
 }
 
-// Splits a field into cleared records (operand{}, as the instruction
-// assembler's are) with operand_split_cleared and with operand_split, step
-// by step: where the next operand begins, the messages and every field of
-// the records must agree, failures included.
-inline void expect_same_split_of_cleared(const std::string& field) {
-  std::vector<char> cleared_text(field.begin(), field.end());
-  std::vector<char> reset_text(field.begin(), field.end());
-  cleared_text.push_back('\0');
-  reset_text.push_back('\0');
-  char* cleared_at = cleared_text.data();
-  char* reset_at = reset_text.data();
+// Splits an operand field into records (operand{}, as the instruction
+// assembler's are) one by one with a reference splitter and a tested one,
+// and compares each step: where the next operand begins, the messages and
+// every field of the records, failures included. The text must come back
+// unchanged from both.
+using operand_splitter = char* (*)(char*, operand&);
+inline void expect_same_steps(const std::string& field, operand_splitter reference,
+                              operand_splitter tested) {
+  std::vector<char> tested_text(field.begin(), field.end());
+  std::vector<char> reference_text(field.begin(), field.end());
+  tested_text.push_back('\0');
+  reference_text.push_back('\0');
+  char* tested_at = tested_text.data();
+  char* reference_at = reference_text.data();
   const std::string what = "field `" + field + "'";
-  for (int n = 0; *reset_at && n < 8; ++n) {
-    operand cleared_op{}, reset_op{};
+  for (int n = 0; *reference_at && n < 8; ++n) {
+    operand tested_op{}, reference_op{};
     messages.clear();
-    reset_at = operand_split(reset_at, reset_op);
-    const std::vector<std::string> reset_messages = messages;
+    reference_at = reference(reference_at, reference_op);
+    const std::vector<std::string> reference_messages = messages;
     messages.clear();
-    cleared_at = operand_split_cleared(cleared_at, cleared_op);
-    ASSERT_EQ(reset_at - reset_text.data(), cleared_at - cleared_text.data())
+    tested_at = tested(tested_at, tested_op);
+    ASSERT_EQ(reference_at - reference_text.data(), tested_at - tested_text.data())
         << what << " operand " << n;
-    EXPECT_EQ(reset_messages, messages) << what;
-    expect_same_record(reset_op, cleared_op, what + " operand " + std::to_string(n));
-    if (reset_op.error) break;
+    EXPECT_EQ(reference_messages, messages) << what;
+    expect_same_record(reference_op, tested_op, what + " operand " + std::to_string(n));
+    if (reference_op.error) break;
   }
-  EXPECT_STREQ(reset_text.data(), field.c_str()) << what;
-  EXPECT_STREQ(cleared_text.data(), field.c_str()) << what;
+  EXPECT_STREQ(reference_text.data(), field.c_str()) << what;
+  EXPECT_STREQ(tested_text.data(), field.c_str()) << what;
+}
+
+// The fast paths against the full parser, as the instruction assembler
+// splits a field.
+inline void expect_same_split(const std::string& field) {
+  expect_same_steps(field, operand_split_full, operand_split);
+}
+
+// The cleared-record split against the one that resets its record.
+inline void expect_same_split_of_cleared(const std::string& field) {
+  expect_same_steps(field, operand_split, operand_split_cleared);
 }
 
 // The operand fields of one source line: the text after the first word
