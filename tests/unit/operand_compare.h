@@ -67,29 +67,6 @@ inline void expect_same_expression(const sized_expression& a, const sized_expres
   EXPECT_TRUE(same_expression(a.exp, b.exp, 0)) << what;
 }
 
-// Parses `text` both ways and compares everything either parse gives.
-inline void expect_same_parse(const std::string& text) {
-  outcome full = parse_with(operand_parse_full, text);
-  outcome fast = parse_with(operand_parse, text);
-  const std::string what = "operand `" + text + "'";
-  ASSERT_EQ(full.result, fast.result) << what;
-  EXPECT_EQ(full.text_after, text) << what;
-  EXPECT_EQ(fast.text_after, text) << what;
-  EXPECT_EQ(full.messages, fast.messages) << what;
-  const operand& a = full.op;
-  const operand& b = fast.op;
-  EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
-  if (a.error && b.error) EXPECT_STREQ(a.error, b.error) << what;
-  EXPECT_EQ(a.mode, b.mode) << what;
-  EXPECT_EQ(a.reg, b.reg) << what;
-  EXPECT_EQ(a.mask, b.mask) << what;
-  EXPECT_EQ(a.index_reg, b.index_reg) << what;
-  EXPECT_EQ(a.index_size, b.index_size) << what;
-  EXPECT_EQ(a.index_scale, b.index_scale) << what;
-  expect_same_expression(a.disp, b.disp, what + " disp");
-  expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
-}
-
 // Every field of two records, the error texts by their contents.
 inline void expect_same_record(const operand& a, const operand& b, const std::string& what) {
   EXPECT_EQ(a.error == nullptr, b.error == nullptr) << what;
@@ -104,6 +81,18 @@ inline void expect_same_record(const operand& a, const operand& b, const std::st
   EXPECT_EQ(a.outer_disp.size, b.outer_disp.size) << what;
   expect_same_expression(a.disp, b.disp, what + " disp");
   expect_same_expression(a.outer_disp, b.outer_disp, what + " outer");
+}
+
+// Parses `text` both ways and compares everything either parse gives.
+inline void expect_same_parse(const std::string& text) {
+  outcome full = parse_with(operand_parse_full, text);
+  outcome fast = parse_with(operand_parse, text);
+  const std::string what = "operand `" + text + "'";
+  ASSERT_EQ(full.result, fast.result) << what;
+  EXPECT_EQ(full.text_after, text) << what;
+  EXPECT_EQ(fast.text_after, text) << what;
+  EXPECT_EQ(full.messages, fast.messages) << what;
+  expect_same_record(full.op, fast.op, what);
 }
 
 // Splits an operand field into records (operand{}, as the instruction
