@@ -167,7 +167,7 @@ void spec_interpreter::expand_one_argument(std::string_view word) {
 }
 
 int spec_interpreter::expand_escape(std::string_view text, size_t& p, std::optional<std::string_view> star_text) {
-  if (p >= text.size() || text[p] == '\0') driver_fatal("Invalid specification!  Bug in cc.");
+  if (p >= text.size() || text[p] == '\0') driver_fatal("Invalid spec: it ends in a lone %!  Bug in cc.");
   char e = text[p++];
   const spec_set& sp = st_.specs;
   const std::string* named = nullptr;

@@ -67,7 +67,7 @@ bool select_processor(const char* text) {
   const char* name = skip_c_before_6(text);
   const processor_name* p = find_processor(name);
   if (!p) {
-    report_error("unrecognized architecture specification `%s'", name);
+    report_error("unrecognized architecture name `%s'", name);
     return false;
   }
   if (p->bits & cpu_processor_bits) {

@@ -133,7 +133,7 @@ terminal operand_lexer::register_token(std::int32_t number, const char* after,
     switch (*cursor_) {
       case 'l': case 'L': value.index.size = 3; break;
       case 'w': case 'W': value.index.size = 2; break;
-      default: operand_error("illegal size specification"); break;
+      default: operand_error("illegal index size"); break;
     }
     if (*cursor_) ++cursor_;
   }
@@ -144,7 +144,7 @@ terminal operand_lexer::register_token(std::int32_t number, const char* after,
       case '2': value.index.scale = 2; break;
       case '4': value.index.scale = 4; break;
       case '8': value.index.scale = 8; break;
-      default: operand_error("illegal scale specification"); break;
+      default: operand_error("illegal scale factor"); break;
     }
     if (*cursor_) ++cursor_;
   }

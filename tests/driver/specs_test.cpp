@@ -300,7 +300,7 @@ TEST(spec_language, fatal_errors_and_malformed_texts) {
     d.st.temps.queue_temp_file(gone, true, false);
     testing::internal::CaptureStderr();
     EXPECT_THROW(d.run("cc %"), vyr::driver_exit);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: Invalid specification!  Bug in cc.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyr: Invalid spec: it ends in a lone %!  Bug in cc.\n");
     EXPECT_NE(access(gone.c_str(), F_OK), 0) << "fatal errors remove the temporary files";
   }
   for (const char* text : {"cc %q \n", "%Wo*} \n", "%x-lm \n", "%{|.c:x}", "%{.c}", "%{c:x", "%{c"}) {

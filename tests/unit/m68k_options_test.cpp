@@ -95,7 +95,7 @@ TEST(target_options, refused_names_and_flags) {
   EXPECT_FALSE(md_parse_option('m', "no-68020"));
   EXPECT_FALSE(md_parse_option('x', nullptr));
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Error: unrecognized architecture specification `foo'\n"), std::string::npos);
+  EXPECT_NE(err.find("Error: unrecognized architecture name `foo'\n"), std::string::npos);
   EXPECT_NE(err.find("Error: unrecognized option `no-68020'\n"), std::string::npos);
 
   EXPECT_TRUE(md_parse_option('l', nullptr));

@@ -583,17 +583,17 @@ TEST(operand_parse, errors) {
   const parse_case cases[] = {
       // The lexer's messages stand when the parse goes through ...
       {.text = "(%a0,%d0.x)", .mode = mode_index, .reg = a0, .index_reg = d0,
-       .error = "illegal size specification"},
+       .error = "illegal index size"},
       {.text = "(%a0,%d0*3)", .mode = mode_index, .reg = a0, .index_reg = d0,
-       .error = "illegal scale specification"},
+       .error = "illegal scale factor"},
       {.text = "(%a0,%d0.w*3)", .mode = mode_index, .reg = a0, .index_reg = d0, .index_size = 2,
-       .error = "illegal scale specification"},
+       .error = "illegal scale factor"},
       // The bad size letter is passed over, so a scale after it still counts;
       // after ":" a digit is read as the (bad) size, not as the scale.
       {.text = "(%a0,%d0.x*2)", .mode = mode_index, .reg = a0, .index_reg = d0, .index_scale = 2,
-       .error = "illegal size specification"},
+       .error = "illegal index size"},
       {.text = "(%a0,%d0:4)", .mode = mode_index, .reg = a0, .index_reg = d0,
-       .error = "illegal size specification"},
+       .error = "illegal index size"},
       {.text = "(%a0,%d0.", .result = 1, .error = "parse error"},
       // ... and are replaced by the parser's.
       {.text = "%d0.x", .result = 1, .error = "parse error"},

@@ -26,8 +26,8 @@ stderr
 | a.s:4: Error: operands mismatch -- statement `moveq #-129,%d0' ignored
 | a.s:5: Error: operands mismatch -- statement `move.l %d0,%d1,%d2,%d3,%d4,%d5,%d6,%d7' ignored
 | a.s:6: Error: Missing ) -- statement `move.l (%a0,%d1' ignored
-| a.s:7: Error: illegal scale specification -- statement `move.l 8(%a0,%d1*3),%d2' ignored
-| a.s:8: Error: illegal size specification -- statement `move.l 4(%a0,%d0.x),%d1' ignored
+| a.s:7: Error: illegal scale factor -- statement `move.l 8(%a0,%d1*3),%d2' ignored
+| a.s:8: Error: illegal index size -- statement `move.l 4(%a0,%d0.x),%d1' ignored
 | a.s:9: Error: operand out of range -- statement `move.b #300,%d0' ignored
 | a.s:10: Error: out of range -- statement `addi.w #foo+70000,%d0' ignored
 | a.s:11: Error: absolute address cannot be byte-sized -- statement `move.l 0x10:b,%d0' ignored

@@ -5,21 +5,21 @@ $ ozm -mfoo
 status 1
 stderr
 | Assembler messages:
-| Error: unrecognized architecture specification `foo'
+| Error: unrecognized architecture name `foo'
 
 ### -A with an unknown name drops a leading m only
 $ ozm -Amfoo
 status 1
 stderr
 | Assembler messages:
-| Error: unrecognized architecture specification `foo'
+| Error: unrecognized architecture name `foo'
 
 ### the c of c6... is dropped before lookup
 $ ozm -mc68k0
 status 1
 stderr
 | Assembler messages:
-| Error: unrecognized architecture specification `68k0'
+| Error: unrecognized architecture name `68k0'
 
 ### -mno- only knows the coprocessors
 $ ozm -mno-68020
